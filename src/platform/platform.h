@@ -1,0 +1,234 @@
+// The one seam between Dusktray and the operating system.
+//
+// Every operating-system operation the program makes goes through `Platform`, named and typed as
+// on Windows and carrying the same argument values, so that a call log of the test double reads
+// like the real calls. Portable code never sees <windows.h>: handles are opaque and the constants
+// below carry the Windows values.
+#pragma once
+
+#if defined(_WINDOWS_)
+#error "platform.h must be included before <windows.h>: its constants share the Windows names"
+#endif
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Hwnd : std::uintptr_t {};
+enum class Hmenu : std::uintptr_t {};
+enum class Hkey : std::uintptr_t {};
+enum class Hicon : std::uintptr_t {};
+enum class Hdc : std::uintptr_t {};
+enum class Hbitmap : std::uintptr_t {};
+enum class Hfont : std::uintptr_t {};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+
+struct Msg {
+  Hwnd hwnd{};
+  std::uint32_t message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
+// Receives the messages of a window that the program created.
+class WindowProc {
+ public:
+  virtual std::intptr_t WndProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) = 0;
+
+ protected:
+  ~WindowProc() = default;
+};
+
+// CreateWindowExA's arguments. `proc` is null for the system's own control classes.
+struct WindowSpec {
+  std::uint32_t exStyle = 0;
+  std::string className;
+  std::string title;
+  std::uint32_t style = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  Hwnd parent{};
+  int id = 0;
+  WindowProc* proc = nullptr;
+};
+
+// The fields of NOTIFYICONDATAA that the program fills.
+struct NotifyIconData {
+  Hwnd hWnd{};
+  std::uint32_t uID = 0;
+  std::uint32_t uFlags = 0;
+  std::uint32_t uCallbackMessage = 0;
+  Hicon hIcon{};
+  std::string szTip;
+};
+
+// A 32-bit BGRA top-down picture, as a DIB section holds it.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  const std::uint32_t* bits = nullptr;
+};
+
+struct Font {
+  std::string face;
+  int height = 0;  // LOGFONT height: negative for the character height in pixels
+  bool bold = false;
+};
+
+class Platform {
+ public:
+  // Process and module.
+  virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
+  virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+  [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
+  virtual Hicon LoadIconA(std::string_view resourceName) = 0;
+
+  // Windows and their messages.
+  virtual Hwnd CreateWindowExA(const WindowSpec& spec) = 0;
+  virtual bool DestroyWindow(Hwnd hwnd) = 0;
+  virtual std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) = 0;
+  virtual bool ShowWindow(Hwnd hwnd, int cmdShow) = 0;
+  virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;
+  virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                            std::uint32_t flags) = 0;
+  virtual bool SetWindowTextA(Hwnd hwnd, std::string_view text) = 0;
+  virtual bool IsWindowVisible(Hwnd hwnd) = 0;
+  virtual bool SetForegroundWindow(Hwnd hwnd) = 0;
+  virtual Hwnd GetDesktopWindow() = 0;
+  virtual Hwnd FindWindowA(const char* className, const char* windowName) = 0;
+  virtual bool GetCursorPos(Point& point) = 0;
+  virtual std::uint32_t RegisterWindowMessageA(std::string_view name) = 0;
+  virtual int GetSystemMetrics(int index) = 0;
+
+  // Message loop.
+  virtual bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) = 0;
+  virtual bool WaitMessage() = 0;
+  virtual bool TranslateMessage(const Msg& msg) = 0;
+  virtual std::intptr_t DispatchMessageA(const Msg& msg) = 0;
+  virtual bool PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) = 0;
+  virtual std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) = 0;
+  virtual void PostQuitMessage(int exitCode) = 0;
+  virtual int MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
+                          std::uint32_t type) = 0;
+
+  // Menus.
+  virtual Hmenu CreatePopupMenu() = 0;
+  virtual bool AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+                           std::string_view text) = 0;
+  virtual int TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) = 0;
+  virtual bool DestroyMenu(Hmenu menu) = 0;
+
+  // Notification area, hot keys, help.
+  virtual bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) = 0;
+  virtual bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
+  virtual bool UnregisterHotKey(Hwnd hwnd, int id) = 0;
+  virtual bool WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
+                        std::uintptr_t data) = 0;
+
+  // Registry. Each call carries the arguments that the program passes to Windows.
+  virtual long RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
+                               std::uint32_t access, Hkey& result) = 0;
+  virtual long RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
+                             Hkey& result) = 0;
+  // Asks for the value's type and size only.
+  virtual long RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
+                                std::uint32_t& size) = 0;
+  virtual long RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
+                              const char* data, std::uint32_t size) = 0;
+  virtual long RegDeleteValueA(Hkey key, std::string_view valueName) = 0;
+  virtual long RegCloseKey(Hkey key) = 0;
+
+ protected:
+  ~Platform() = default;
+};
+
+// Windows' values for the constants the program uses.
+namespace win {
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
+inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
+inline constexpr std::uint32_t WM_COMMAND = 0x0111;
+inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
+inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
+inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr std::uint32_t WM_USER = 0x0400;
+inline constexpr std::uint32_t WM_APP = 0x8000;
+
+inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_SHOW = 5;
+
+inline constexpr std::uint32_t WS_POPUP = 0x80000000;
+inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
+inline constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+
+inline constexpr std::uint32_t PM_REMOVE = 0x0001;
+
+inline constexpr std::uint32_t MB_OK = 0x00000000;
+inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
+
+inline constexpr std::uint32_t MF_STRING = 0x0000;
+inline constexpr std::uint32_t MF_CHECKED = 0x0008;
+inline constexpr std::uint32_t MF_POPUP = 0x0010;
+inline constexpr std::uint32_t MF_SEPARATOR = 0x0800;
+inline constexpr std::uint32_t TPM_LEFTALIGN = 0x0000;
+inline constexpr std::uint32_t TPM_RIGHTBUTTON = 0x0002;
+inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
+
+inline constexpr std::uint32_t NIM_ADD = 0;
+inline constexpr std::uint32_t NIM_DELETE = 2;
+inline constexpr std::uint32_t NIF_MESSAGE = 0x1;
+inline constexpr std::uint32_t NIF_ICON = 0x2;
+inline constexpr std::uint32_t NIF_TIP = 0x4;
+
+inline constexpr std::uint32_t HELP_CONTEXT = 1;
+inline constexpr std::uint32_t HELP_QUIT = 2;
+inline constexpr std::uint32_t HELP_CONTENTS = 3;
+
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+
+inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
+inline constexpr long ERROR_SUCCESS = 0;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
+inline constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+}  // namespace win
+
+}  // namespace platform

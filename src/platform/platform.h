@@ -140,6 +140,14 @@ class Platform {
   virtual int TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) = 0;
   virtual bool DestroyMenu(Hmenu menu) = 0;
 
+  // Session, power and programs.
+  virtual bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) = 0;
+  virtual bool SetSystemPowerState(int fSuspend, int fForce) = 0;
+  // Enables SE_SHUTDOWN_NAME in the process token (OpenProcessToken, LookupPrivilegeValueA,
+  // AdjustTokenPrivileges).
+  virtual bool EnableShutdownPrivilege() = 0;
+  virtual std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) = 0;
+
   // Notification area, hot keys, help.
   virtual bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) = 0;
   virtual bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
@@ -214,6 +222,15 @@ inline constexpr std::uint32_t NIM_DELETE = 2;
 inline constexpr std::uint32_t NIF_MESSAGE = 0x1;
 inline constexpr std::uint32_t NIF_ICON = 0x2;
 inline constexpr std::uint32_t NIF_TIP = 0x4;
+
+inline constexpr std::uint32_t MOD_ALT = 0x1;
+inline constexpr std::uint32_t MOD_CONTROL = 0x2;
+inline constexpr std::uint32_t MOD_SHIFT = 0x4;
+inline constexpr std::uint32_t MOD_WIN = 0x8;
+
+inline constexpr std::uint32_t EWX_LOGOFF = 0;
+inline constexpr std::uint32_t EWX_SHUTDOWN = 1;
+inline constexpr std::uint32_t EWX_REBOOT = 2;
 
 inline constexpr std::uint32_t HELP_CONTEXT = 1;
 inline constexpr std::uint32_t HELP_QUIT = 2;

@@ -1,0 +1,79 @@
+// The hidden main form: it carries the tray icon, its command menu and the hot keys, and every
+// command of the program is one of its handlers.
+#pragma once
+
+#include <string>
+
+#include "forms/form.h"
+#include "forms/menu.h"
+#include "forms/syshotkey.h"
+#include "forms/trayicon.h"
+
+using forms::TMenuItem;
+using forms::TObject;
+
+class TForm1 : public forms::TForm {
+ public:
+  explicit TForm1(forms::TComponent* AOwner);
+
+  forms::TTrayIcon* TrayIcon1;
+  forms::TPopupMenu* PopupMenu1;
+  TMenuItem* Exit1;
+  TMenuItem* About1;
+  TMenuItem* N1;
+  TMenuItem* Standby1;
+  TMenuItem* N2;
+  TMenuItem* Settings1;
+  TMenuItem* N3;
+  TMenuItem* LogOff;
+  TMenuItem* Reboot1;
+  TMenuItem* Shutdown2;
+  forms::TSysHotKey* SysHotKey1;
+  TMenuItem* Help1;
+  TMenuItem* Restart;
+  TMenuItem* MSDOS1;
+  TMenuItem* Options1;
+  TMenuItem* Warn1;
+  TMenuItem* SWW1;
+  TMenuItem* N4;
+  TMenuItem* N5;
+
+  // Settings store.
+  void SaveChanges();
+  bool CheckWarn();
+  bool CheckWind();
+  void Warn1Click(TObject* Sender);
+  void SWW1Click(TObject* Sender);
+
+  // Start-up and lifetime.
+  void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormDestroy(TObject* Sender);
+  void Exit1Click(TObject* Sender);
+
+  // Tray icon.
+  void TrayIcon1Click(TObject* Sender);
+  void About1Click(TObject* Sender);
+
+  // System commands.
+  void Settings1Click(TObject* Sender);
+  void Standby1Click(TObject* Sender);
+  void LogOffClick(TObject* Sender);
+  void RestartClick(TObject* Sender);
+  void Reboot1Click(TObject* Sender);
+  void Shutdown2Click(TObject* Sender);
+  void MSDOS1Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
+  void TaskHide();
+
+  // Hot keys.
+  void SysHotKey1HotKey(TObject* Sender, int Index);
+
+ private:
+  void SessionCommand(const std::string& title, std::uint32_t exitFlags);
+};
+
+extern TForm1* Form1;
+
+// The program folder of the running program file, with its trailing separator.
+std::string ProgramFolder(const std::string& programFile);

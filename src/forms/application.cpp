@@ -1,0 +1,131 @@
+#include "forms/application.h"
+
+#include <cctype>
+
+#include "forms/form.h"
+
+namespace forms {
+
+using namespace platform::win;
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The program file's name without folder and extension.
+std::string ProgramName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("\\/:") + 1);
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+}  // namespace
+
+TApplication::TApplication(platform::Platform& os)
+    : TComponent(nullptr), os_(os), title_(ProgramName(os.GetModuleFileNameA(261))) {
+  Application = this;
+  int x = os_.GetSystemMetrics(SM_CXSCREEN) / 2;
+  int y = os_.GetSystemMetrics(SM_CYSCREEN) / 2;
+  CreateHandle({.className = "TApplication",
+                .title = title_,
+                .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                .x = x,
+                .y = y});
+}
+
+TApplication::~TApplication() {
+  // Tells the help system that this program no longer needs the help file.
+  os_.WinHelpA(Handle(), HelpFile, HELP_QUIT, 0);
+  DestroyHandle();
+  Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  os_.SetWindowTextA(Handle(), title_);
+}
+
+void TApplication::Adopt(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+  forms_.push_back(form);
+  form->AfterConstruction();
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) {
+    TForm* form = forms_.back();
+    forms_.pop_back();
+    if (form == mainForm_) mainForm_ = nullptr;
+    form->BeforeDestruction();
+    delete form;
+  }
+}
+
+void TApplication::Run() {
+  if (ShowMainForm && mainForm_) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() { os_.PostQuitMessage(0); }
+
+bool TApplication::ProcessMessage() {
+  platform::Msg msg;
+  if (!os_.PeekMessageA(msg, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+  } else {
+    os_.TranslateMessage(msg);
+    os_.DispatchMessageA(msg);
+  }
+  return true;
+}
+
+void TApplication::HandleMessage() {
+  if (!ProcessMessage()) os_.WaitMessage();
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
+  platform::Hwnd owner = mainForm_ ? mainForm_->Handle() : Handle();
+  return os_.WinHelpA(owner, HelpFile, command, data);
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+  os_.MessageBoxA(Handle(), text, title_, MB_OK);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  std::string text = error.what();
+  if (!text.empty() && std::isalnum(static_cast<unsigned char>(text.back()))) text += '.';
+  os_.MessageBoxA(Handle(), text, title_, MB_OK | MB_ICONSTOP);
+}
+
+std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      if (mainForm_) mainForm_->Close();
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam) {
+        // The session is ending: whatever runs underneath never resumes.
+        platform::Platform& os = os_;
+        EndProgram();
+        os.ExitProcess(0);
+      }
+      return 0;
+    default:
+      return Default(message, wParam, lParam);
+  }
+}
+
+void EndProgram() {
+  Application->DestroyForms();
+  delete Application;
+}
+
+}  // namespace forms

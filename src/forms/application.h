@@ -1,0 +1,69 @@
+// The application object: its hidden window, the message loop, the forms it owns and the end of
+// the program.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "forms/window.h"
+#include "platform/platform.h"
+
+namespace forms {
+
+class TForm;
+
+class TApplication : public TComponent, public TWindowHost {
+ public:
+  explicit TApplication(platform::Platform& os);
+  ~TApplication() override;
+
+  platform::Platform& OS() const { return os_; }
+  platform::Hwnd Handle() const { return WindowHandle(); }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+  std::string HelpFile;
+  bool ShowMainForm = true;
+  TForm* MainForm() const { return mainForm_; }
+
+  // Creates a form owned by the application; the first one created becomes the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    Adopt(reference);
+  }
+
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void HandleMessage();     // handles one message, waiting for it when none is pending
+  void ProcessMessages();   // handles every pending message, then returns
+  bool HelpCommand(std::uint32_t command, std::uintptr_t data);
+  void ShowMessage(const std::string& text);
+  void HandleException(const std::exception& error);
+  void DestroyForms();  // the last created first
+
+ protected:
+  std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) override;
+
+ private:
+  void Adopt(TForm* form);
+  bool ProcessMessage();
+
+  platform::Platform& os_;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+};
+
+// The one application object of the program.
+extern TApplication* Application;
+
+// The end of the program: the forms are destroyed, the last created first, then the application
+// object itself.
+void EndProgram();
+
+}  // namespace forms

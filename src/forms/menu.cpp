@@ -1,0 +1,51 @@
+#include "forms/menu.h"
+
+#include "forms/application.h"
+
+namespace forms {
+
+using namespace platform::win;
+
+TMenuItem::TMenuItem(TComponent* AOwner, std::string caption, TNotifyEvent onClick)
+    : TComponent(AOwner), Caption(std::move(caption)), OnClick(std::move(onClick)) {}
+
+void TMenuItem::Click() {
+  if (OnClick) OnClick(this);
+}
+
+namespace {
+
+// Appends the items to the platform menu; command ids are positions in `commands`, from 1.
+void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenuItem*>& items,
+           std::vector<TMenuItem*>& commands) {
+  for (TMenuItem* item : items) {
+    if (item->IsLine()) {
+      os.AppendMenuA(menu, MF_SEPARATOR, 0, "");
+    } else if (!item->Items.empty()) {
+      platform::Hmenu submenu = os.CreatePopupMenu();
+      Build(os, submenu, item->Items, commands);
+      os.AppendMenuA(menu, MF_POPUP, static_cast<std::uintptr_t>(submenu), item->Caption);
+    } else {
+      commands.push_back(item);
+      os.AppendMenuA(menu, MF_STRING | (item->Checked ? MF_CHECKED : 0), commands.size(),
+                     item->Caption);
+    }
+  }
+}
+
+}  // namespace
+
+void TPopupMenu::Popup(int x, int y) {
+  platform::Platform& os = Application->OS();
+  platform::Hmenu menu = os.CreatePopupMenu();
+  std::vector<TMenuItem*> commands;
+  Build(os, menu, Items, commands);
+  int chosen = os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
+                                 Application->Handle());
+  os.DestroyMenu(menu);  // with its sub-menus
+  if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {
+    commands[chosen - 1]->Click();
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,39 @@
+// Pop-up menus and their items. The platform menu is built afresh from the items each time the
+// menu opens, so captions and check marks are always those of the moment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/component.h"
+#include "platform/platform.h"
+
+namespace forms {
+
+class TMenuItem : public TComponent {
+ public:
+  TMenuItem(TComponent* AOwner, std::string caption, TNotifyEvent onClick = {});
+
+  std::string Caption;
+  bool Checked = false;
+  TNotifyEvent OnClick;
+  std::vector<TMenuItem*> Items;  // a sub-menu when not empty
+
+  void Add(TMenuItem* item) { Items.push_back(item); }
+  bool IsLine() const { return Caption == "-"; }
+  void Click();
+};
+
+class TPopupMenu : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+  std::vector<TMenuItem*> Items;
+  void Add(TMenuItem* item) { Items.push_back(item); }
+
+  // Opens the menu with its top-left corner at (x, y) and runs the chosen item's handler once
+  // the menu has closed.
+  void Popup(int x, int y);
+};
+
+}  // namespace forms

@@ -1,0 +1,35 @@
+// The registry wrapper: one open key at a time under a chosen root.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace forms {
+
+class TRegistry {
+ public:
+  explicit TRegistry(platform::Platform& os) : os_(os) {}
+  ~TRegistry() { CloseKey(); }
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  platform::Hkey RootKey{};
+
+  // Opens `key` below the root with full access; `canCreate` creates every missing key on the
+  // way. Returns whether a key is now open.
+  bool OpenKey(const std::string& key, bool canCreate);
+  void CloseKey();
+  // False too when no key is open.
+  bool ValueExists(const std::string& name);
+  // Deleting a value that is not there, or with no key open, is no error.
+  bool DeleteValue(const std::string& name);
+  // Raises ERegistryException when the value cannot be written.
+  void WriteString(const std::string& name, const std::string& value);
+
+ private:
+  platform::Platform& os_;
+  platform::Hkey currentKey_{};
+};
+
+}  // namespace forms

@@ -1,0 +1,74 @@
+#include "forms/window.h"
+
+#include <exception>
+
+#include "forms/application.h"
+
+namespace forms {
+
+using namespace platform::win;
+
+void TWindowHost::CreateHandle(platform::WindowSpec spec) {
+  spec.proc = this;
+  creating_ = true;
+  handle_ = Application->OS().CreateWindowExA(spec);
+  creating_ = false;
+}
+
+void TWindowHost::DestroyHandle() {
+  if (!HandleAllocated()) return;
+  // The window still reaches this object while it is destroyed (WM_DESTROY).
+  Application->OS().DestroyWindow(handle_);
+  handle_ = {};
+}
+
+std::intptr_t TWindowHost::Dispatch(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  return Default(message, wParam, lParam);
+}
+
+std::intptr_t TWindowHost::Default(std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam) {
+  return Application->OS().DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+std::intptr_t TWindowHost::WndProc(platform::Hwnd hwnd, std::uint32_t message,
+                                   std::uintptr_t wParam, std::intptr_t lParam) {
+  if (creating_) handle_ = hwnd;  // sent before CreateWindowExA returns
+  if (hwnd != handle_) return Application->OS().DefWindowProcA(hwnd, message, wParam, lParam);
+  ++depth_;
+  std::intptr_t result = 0;
+  try {
+    result = Dispatch(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    Application->HandleException(error);
+  }
+  if (--depth_ == 0) DispatchFinished();
+  return result;
+}
+
+TWindowedComponent::~TWindowedComponent() { DestroyHandle(); }
+
+void TWindowedComponent::Free() {
+  Release();
+  DestroyHandle();
+  LeaveOwner();
+  if (Dispatching()) {
+    freePending_ = true;
+  } else {
+    delete this;
+  }
+}
+
+void TWindowedComponent::DispatchFinished() {
+  if (freePending_) delete this;
+}
+
+platform::Hwnd TWindowedComponent::Handle() {
+  if (!HandleAllocated()) {
+    CreateHandle({.className = "TPUtilWindow", .style = WS_POPUP});
+  }
+  return WindowHandle();
+}
+
+}  // namespace forms

@@ -1,0 +1,270 @@
+// The recording platform: a headless stand-in for Windows that keeps state (windows, registry,
+// tray icons, hot keys, message boxes, menus), records every call the program makes in order as
+// text, answers with scripted results, and feeds every message loop of the program from one event
+// queue that the test fills.
+//
+// The program runs on a thread of its own. The test's events happen one at a time while the
+// program waits for input (WaitMessage, a message box, a pop-up menu); when it waits and the queue
+// is empty, it stops and the test goes on: the test looks at the state, queues more events and
+// lets the program run again with Settle(). The loop primitives (PeekMessageA, WaitMessage,
+// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible) are not recorded.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fake {
+
+using platform::Hkey;
+using platform::Hmenu;
+using platform::Hwnd;
+
+struct Window {
+  platform::WindowSpec spec;
+  std::string name;  // the class name, with #2, #3, ... for later windows of the same class
+  bool alive = true;
+  bool visible = false;
+  bool external = false;  // another program's window
+  int lastShow = -1;
+};
+
+struct MenuEntry {
+  std::uint32_t flags = 0;
+  std::uintptr_t id = 0;
+  std::string text;
+  std::vector<MenuEntry> items;  // the sub-menu's entries
+};
+
+struct MessageBox {
+  Hwnd owner;
+  std::string text;
+  std::string caption;
+  std::uint32_t type = 0;
+};
+
+struct RegValue {
+  std::uint32_t type = 0;
+  std::string data;  // the bytes as written
+};
+
+class FakePlatform final : public platform::Platform {
+ public:
+  FakePlatform();
+  ~FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  // --- Script: what the system answers ---
+  std::string modulePath = "C:\\Program Files\\Dusktray\\Dusktray.exe";
+  std::map<std::string, std::string> environment{{"ComSpec", "C:\\windows\\system32\\cmd.exe"}};
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  platform::Point cursor{900, 740};
+  bool suspendRefused = false;
+  bool taskbarPresent = true;
+  std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
+  // Combinations another program holds: (modifiers, virtual key).
+  std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
+
+  // --- Running the program ---
+  void Start(std::function<int(platform::Platform&)> programMain);
+  // Lets the program run until it waits for an event again or ends.
+  void Settle();
+  bool Ended() const { return exitCode_.has_value(); }
+  std::optional<int> ExitCode() const { return exitCode_; }
+  // Where the program waits: "WaitMessage", "MessageBoxA" or "TrackPopupMenu".
+  const std::string& WaitingIn() const { return waitingIn_; }
+
+  // --- Events, taken by whichever message loop of the program runs next ---
+  void Post(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  void Send(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  // Windows asks every top-level window of the program whether the session may end, then tells
+  // each whether it ends; `othersAgree` false is another program refusing after this one agreed.
+  void EndSession(bool othersAgree = true);
+  // Chooses an item of the open pop-up menu by its captions, e.g. {"Options", "Show Warnings"}.
+  void ChooseMenu(std::vector<std::string> path);
+  void DismissMenu();
+  void AnswerMessageBox(int button = 1);
+  // Runs `action` on the program's thread when the event is reached.
+  void Do(std::function<void()> action);
+  // Explorer restarted: the icons are gone and "TaskbarCreated" is broadcast.
+  void RecreateTaskbar();
+  // The mouse over the program's tray icon (WM_LBUTTONUP, WM_RBUTTONUP, ...).
+  void TrayMouse(std::uint32_t mouseMessage);
+  // A hot-key press: posted to the window that registered the combination, if any.
+  void PressHotKey(std::uint32_t modifiers, std::uint32_t vk);
+
+  // --- What happened ---
+  const std::vector<std::string>& Calls() const { return calls_; }
+  // The recorded calls to the named functions, in order.
+  std::vector<std::string> CallsTo(std::initializer_list<std::string_view> names) const;
+  void ClearCalls() { calls_.clear(); }
+
+  const Window* FindOwnWindow(std::string_view className) const;
+  Hwnd Handle(std::string_view className) const;
+  const Window& WindowOf(Hwnd hwnd) const { return windows_.at(hwnd); }
+  Hwnd Taskbar() const { return taskbar_; }
+  Hwnd Foreground() const { return foreground_; }
+
+  const std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
+    return icons_;
+  }
+  const MenuEntry& LastMenu() const { return lastMenu_; }
+  const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
+  const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
+  // Hot keys registered by the program: (window, id) -> (modifiers, virtual key).
+  const std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys() const {
+    return hotKeys_;
+  }
+
+  // Registry under HKEY_LOCAL_MACHINE; paths as the program writes them.
+  bool KeyExists(const std::string& path) const;
+  std::optional<RegValue> Value(const std::string& path, const std::string& name) const;
+  void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
+                const std::string& data);
+  // Full access to the key and every key below it is refused ("" for the whole root).
+  void DenyWriteAccess(const std::string& path);
+  int OpenKeyCount() const { return static_cast<int>(openKeys_.size()); }
+
+  // --- platform::Platform ---
+  std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
+  std::string GetEnvironmentVariableA(std::string_view name) override;
+  void Sleep(std::uint32_t milliseconds) override;
+  [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
+  platform::Hicon LoadIconA(std::string_view resourceName) override;
+  Hwnd CreateWindowExA(const platform::WindowSpec& spec) override;
+  bool DestroyWindow(Hwnd hwnd) override;
+  std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                               std::intptr_t lParam) override;
+  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
+  bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
+  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                    std::uint32_t flags) override;
+  bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
+  bool IsWindowVisible(Hwnd hwnd) override;
+  bool SetForegroundWindow(Hwnd hwnd) override;
+  Hwnd GetDesktopWindow() override;
+  Hwnd FindWindowA(const char* className, const char* windowName) override;
+  bool GetCursorPos(platform::Point& point) override;
+  std::uint32_t RegisterWindowMessageA(std::string_view name) override;
+  int GetSystemMetrics(int index) override;
+  bool PeekMessageA(platform::Msg& msg, std::uint32_t removeFlags) override;
+  bool WaitMessage() override;
+  bool TranslateMessage(const platform::Msg& msg) override;
+  std::intptr_t DispatchMessageA(const platform::Msg& msg) override;
+  bool PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                    std::intptr_t lParam) override;
+  std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) override;
+  void PostQuitMessage(int exitCode) override;
+  int MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
+                  std::uint32_t type) override;
+  Hmenu CreatePopupMenu() override;
+  bool AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+                   std::string_view text) override;
+  int TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) override;
+  bool DestroyMenu(Hmenu menu) override;
+  bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
+  bool SetSystemPowerState(int fSuspend, int fForce) override;
+  bool EnableShutdownPrivilege() override;
+  std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
+  bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) override;
+  bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
+  bool UnregisterHotKey(Hwnd hwnd, int id) override;
+  bool WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
+                std::uintptr_t data) override;
+  long RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
+                       std::uint32_t access, Hkey& result) override;
+  long RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
+                     Hkey& result) override;
+  long RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
+                        std::uint32_t& size) override;
+  long RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type, const char* data,
+                      std::uint32_t size) override;
+  long RegDeleteValueA(Hkey key, std::string_view valueName) override;
+  long RegCloseKey(Hkey key) override;
+
+ private:
+  enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, BoxAnswer, Action };
+  struct Event {
+    Kind kind;
+    platform::Msg msg;
+    std::vector<std::string> path;
+    int answer = 0;
+    bool flag = false;
+    std::function<void()> action;
+  };
+  struct RegKey {
+    std::map<std::string, RegValue> values;  // by lower-case name
+    std::string spelling;
+  };
+
+  void Record(std::string call);
+  std::string Name(Hwnd hwnd) const;
+  std::string KeyName(Hkey key) const;
+  Hwnd AddWindow(const platform::WindowSpec& spec, bool external);
+  std::intptr_t Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                        std::intptr_t lParam);
+  void Execute(Event& event);
+  void RunEndSession(bool othersAgree);
+  // Waits, handling everything else meanwhile, for the next event of the given kind.
+  Event NextFor(std::initializer_list<Kind> kinds, const char* where);
+  void Idle(const char* where);
+  void Queue(Event event);
+  void Finish(int exitCode);
+  MenuEntry View(Hmenu menu) const;
+  bool FreeMenu(Hmenu menu);
+  std::uint32_t MessageId(std::string_view name);
+  bool WriteDenied(const std::string& lowerPath) const;
+  long OpenOrCreate(std::string_view subKey, bool create, Hkey& result);
+
+  std::vector<std::string> calls_;
+  std::map<Hwnd, Window> windows_;
+  std::vector<Hwnd> creationOrder_;
+  std::map<std::string, int> classCount_;
+  std::uintptr_t nextHandle_ = 0x100;
+  Hwnd desktop_{};
+  Hwnd taskbar_{};
+  Hwnd foreground_{};
+
+  std::deque<Event> events_;
+  std::deque<platform::Msg> posted_;
+  std::optional<int> quit_;
+  std::map<std::string, std::uint32_t> registeredMessages_;
+
+  std::map<Hmenu, std::vector<MenuEntry>> menus_;
+  std::map<Hmenu, std::vector<Hmenu>> submenus_;
+  MenuEntry lastMenu_;
+  std::vector<MessageBox> boxes_;
+  std::vector<MessageBox> openBoxes_;
+  std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData> icons_;
+  std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>> hotKeys_;
+
+  std::map<std::string, RegKey> keys_;  // by lower-case path
+  std::set<std::string> deniedKeys_;
+  std::map<Hkey, std::string> openKeys_;
+
+  // The hand-over between the test's thread and the program's.
+  enum class Turn { Test, Program };
+  std::mutex mutex_;
+  std::condition_variable turnChanged_;
+  Turn turn_ = Turn::Test;
+  bool abandoned_ = false;
+  std::string waitingIn_;
+  std::optional<int> exitCode_;
+  bool exitedByReturn_ = false;
+  std::thread program_;
+};
+
+}  // namespace fake

@@ -1,0 +1,160 @@
+// The two options in the registry.
+#include <gtest/gtest.h>
+
+#include "app/unit1.h"
+#include "program.h"
+
+using namespace platform::win;
+
+namespace {
+
+class SettingsTest : public ProgramTest {
+ protected:
+  bool Ticked(TMenuItem* TForm1::*item) {
+    bool ticked = false;
+    os.Do([&] { ticked = (Form1->*item)->Checked; });
+    os.Settle();
+    return ticked;
+  }
+  const std::string kQuotedProgram = std::string("\"") + kProgram + "\"";
+};
+
+TEST_F(SettingsTest, FirstRunTicksShowWarningsOnlyAndWritesNothing) {
+  Start();
+  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+  EXPECT_FALSE(os.KeyExists(kOptionsKey));
+  // A key that is missing is never asked for a value.
+  EXPECT_TRUE(os.CallsTo({"RegQueryValueExA", "RegCloseKey"}).empty());
+  Exit();
+  // The end of the first run creates the key, with warnings on: no SetMenu in it.
+  EXPECT_TRUE(os.KeyExists(kOptionsKey));
+  EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu"));
+}
+
+TEST_F(SettingsTest, ShowWarningsWritesAndDeletesSetMenuAndSettlesWinMenuToo) {
+  Start();
+  os.ClearCalls();
+  Choose({"Options", "Show Warnings"});
+  EXPECT_TRUE(InOrder(os.Calls(), {
+      "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)",
+      "RegSetValueExA(\"Software\\Vernwood\\Dusktray\\1.0\", \"SetMenu\", 1, \"Show Warnings\", "
+      "14)",
+      "RegCloseKey(\"Software\\Vernwood\\Dusktray\\1.0\")",
+      "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", "
+      "0, 983103)",
+      "RegDeleteValueA(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", \"WinMenu\")",
+      "RegCloseKey(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\")",
+  }));
+  auto setMenu = os.Value(kOptionsKey, "SetMenu");
+  ASSERT_TRUE(setMenu);
+  EXPECT_EQ(setMenu->type, REG_SZ);
+  EXPECT_EQ(setMenu->data, std::string("Show Warnings\0", 14));
+  EXPECT_FALSE(Ticked(&TForm1::Warn1));
+
+  Choose({"Options", "Show Warnings"});
+  EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu"));
+  EXPECT_TRUE(os.KeyExists(kOptionsKey));
+  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  EXPECT_EQ(os.OpenKeyCount(), 0);
+  Exit();
+}
+
+TEST_F(SettingsTest, StartWithWindowsRecordsTheRunningCopysQuotedPath) {
+  os.SetValue(kRunKey, "WinMenu", REG_SZ, "\"D:\\old copy\\Dusktray.exe\"");
+  Start();
+  EXPECT_TRUE(Ticked(&TForm1::SWW1));
+
+  // Any save refreshes the entry with this copy's path while the item stays ticked.
+  Choose({"Options", "Show Warnings"});
+  ASSERT_TRUE(os.Value(kRunKey, "WinMenu"));
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, kQuotedProgram + '\0');
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->type, REG_SZ);
+
+  Choose({"Options", "Start With Windows"});
+  EXPECT_FALSE(os.Value(kRunKey, "WinMenu"));
+  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+  Choose({"Options", "Start With Windows"});
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, kQuotedProgram + '\0');
+  Exit();
+}
+
+// Only a value's presence counts, whatever its type and data.
+class SetMenuPresenceTest : public ProgramTest,
+                            public testing::WithParamInterface<std::pair<std::uint32_t, std::string>> {
+};
+
+TEST_P(SetMenuPresenceTest, AnySetMenuMeansWarningsOff) {
+  auto [type, data] = GetParam();
+  os.SetValue(kOptionsKey, "SetMenu", type, data);
+  Start();
+  bool warn = true;
+  os.Do([&] { warn = Form1->Warn1->Checked; });
+  os.Settle();
+  EXPECT_FALSE(warn);
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetMenuPresenceTest,
+    testing::Values(std::pair{REG_SZ, std::string("Show Warnings\0", 14)},
+                    std::pair{REG_SZ, std::string("\0", 1)}, std::pair{REG_SZ, std::string()},
+                    std::pair{4u /* REG_DWORD */, std::string("\1\0\0\0", 4)},
+                    std::pair{3u /* REG_BINARY */, std::string(5000, '\xff')}));
+
+TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
+  os.SetValue(kOptionsKey, "SetMenu", REG_SZ, "x");
+  os.SetValue(kRunKey, "WinMenu", REG_SZ, "x");
+  os.DenyWriteAccess("");
+  Start();
+  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+
+  // With warnings on, a save deletes nothing it can reach and shows nothing.
+  os.ClearCalls();
+  Choose({"Options", "Start With Windows"});
+  EXPECT_TRUE(os.MessageBoxes().empty());
+  EXPECT_TRUE(os.CallsTo({"RegSetValueExA", "RegDeleteValueA"}).empty());
+
+  os.ClearCalls();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Options", "Show Warnings"});
+  os.Settle();
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
+  EXPECT_EQ(os.OpenMessageBoxes()[0].caption, "Dusktray");
+  EXPECT_EQ(os.OpenMessageBoxes()[0].type, MB_OK | MB_ICONSTOP);
+  // The failed write ends the save: the Run key is not touched.
+  EXPECT_TRUE(os.CallsTo({"RegCreateKeyExA"}).size() == 1);
+  os.AnswerMessageBox();
+  os.Settle();
+  EXPECT_FALSE(Ticked(&TForm1::Warn1));
+
+  // The end of the program shows the same box and still ends, with the icon removed.
+  Exit();
+  ASSERT_FALSE(os.Ended());
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
+  os.AnswerMessageBox();
+  os.Settle();
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_TRUE(os.TrayIcons().empty());
+  EXPECT_EQ(os.Value(kOptionsKey, "SetMenu")->data, "x");
+}
+
+TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
+  Start();
+  os.SetValue(kOptionsKey, "SetMenu", REG_SZ, "Show Warnings");
+  os.ClearCalls();
+  Choose({"ShutDown  (Alt+6)"});
+  // Warnings are off in the registry now: the request goes out without confirmation.
+  EXPECT_TRUE(InOrder(os.Calls(), {"ExitWindowsEx(1, 0)"}));
+  EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty());
+  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  // The next save puts the menu's state back.
+  Choose({"Options", "Start With Windows"});
+  EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu"));
+  Exit();
+}
+
+}  // namespace

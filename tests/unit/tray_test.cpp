@@ -1,0 +1,157 @@
+// The tray icon, its mouse events and the command menu.
+#include <gtest/gtest.h>
+
+#include "program.h"
+
+using namespace platform::win;
+
+namespace {
+
+class TrayTest : public ProgramTest {};
+
+const std::vector<std::string> kScreenSaver = {
+    "Sleep(500)", "GetDesktopWindow()", "PostMessageA(#32769, 274, 61760, 0)"};
+
+TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
+  Start();
+  ASSERT_EQ(os.TrayIcons().size(), 1u);
+  const platform::NotifyIconData& icon = os.TrayIcons().begin()->second;
+  EXPECT_EQ(icon.szTip, "Dusktray");
+  EXPECT_EQ(icon.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  EXPECT_TRUE(InOrder(os.Calls(), {"LoadIconA(\"MAINICON\")", "Shell_NotifyIconA(NIM_ADD, "
+                                   "TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")",
+                                   "ShowWindowAsync(TForm1, 0)"}));
+  Exit();
+}
+
+TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
+  Start();
+  os.ClearCalls();
+  // A double click as the shell reports it: release, double click, release.
+  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) os.TrayMouse(mouse);
+  os.Settle();
+
+  std::vector<std::string> twice = kScreenSaver;
+  twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
+  EXPECT_EQ(os.Calls(), twice);
+  Exit();
+}
+
+TEST_F(TrayTest, OtherMouseMessagesAreIgnored) {
+  Start();
+  os.ClearCalls();
+  for (std::uint32_t mouse : {0x0200u /* move */, 0x0201u /* left down */, 0x0204u /* right down */,
+                              0x0206u /* right double click */, 0x0207u, 0x0208u /* middle */}) {
+    os.TrayMouse(mouse);
+  }
+  os.Settle();
+  EXPECT_TRUE(os.Calls().empty());
+  Exit();
+}
+
+TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
+  Start();
+  os.ClearCalls();
+  os.cursor = {1000, 750};
+  os.TrayMouse(WM_RBUTTONUP);
+  os.Settle();
+
+  ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  EXPECT_TRUE(InOrder(os.Calls(), {"GetCursorPos()", "SetForegroundWindow(TApplication)",
+                                   "TrackPopupMenu(menu, 258, 1000, 750, TApplication)"}));
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_EQ(os.Calls().back(), "DestroyMenu(menu)");
+  Exit();
+}
+
+TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
+  os.SetValue(kRunKey, "WinMenu", REG_SZ, "\"D:\\old\\Dusktray.exe\"");
+  Start();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.Settle();
+
+  std::vector<std::string> captions;
+  const fake::MenuEntry* options = nullptr;
+  for (const fake::MenuEntry& item : os.LastMenu().items) {
+    captions.push_back((item.flags & MF_SEPARATOR) ? "-" : item.text);
+    if (item.flags & MF_POPUP) options = &item;
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{
+                          "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)",
+                          "Restart Windows  (Alt+4)", "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-",
+                          "MS-DOS Prompt  (Alt+7)", "-", "Options", "-", "About", "Help", "-",
+                          "Exit"}));
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->text, "Options");
+  ASSERT_EQ(options->items.size(), 2u);
+  EXPECT_EQ(options->items[0].text, "Show Warnings");
+  EXPECT_EQ(options->items[0].flags, MF_STRING | MF_CHECKED);
+  EXPECT_EQ(options->items[1].text, "Start With Windows");
+  EXPECT_EQ(options->items[1].flags, MF_STRING | MF_CHECKED);
+  for (const fake::MenuEntry& item : os.LastMenu().items) {
+    if (!(item.flags & MF_POPUP)) {
+      EXPECT_FALSE(item.flags & MF_CHECKED) << item.text;
+    }
+  }
+
+  // The check marks follow the toggles.
+  os.ChooseMenu({"Options", "Start With Windows"});
+  os.Settle();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.Settle();
+  const fake::MenuEntry& after = os.LastMenu().items[10];
+  EXPECT_EQ(after.items[0].flags, MF_STRING | MF_CHECKED);
+  EXPECT_EQ(after.items[1].flags, MF_STRING);
+  os.DismissMenu();
+  Exit();
+}
+
+TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
+  Start();
+  os.ClearCalls();
+  Choose({"About"});
+  const auto& calls = os.Calls();
+  EXPECT_LT(IndexOf(calls, "DestroyMenu"), IndexOf(calls, "CreateWindowExA(0, \"TAboutBox\""));
+  Exit();
+}
+
+TEST_F(TrayTest, AboutShowsTheOneDialogAndBringsItToTheFront) {
+  Start();
+  Choose({"About"});
+  const fake::Window* about = os.FindOwnWindow("TAboutBox");
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->visible);
+  os.ClearCalls();
+  Choose({"About"});
+  EXPECT_TRUE(os.CallsTo({"CreateWindowExA"}).empty());
+  EXPECT_EQ(os.Foreground(), os.Handle("TAboutBox"));
+  Exit();
+}
+
+TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
+  Start();
+  os.RecreateTaskbar();
+  os.Settle();
+  ASSERT_EQ(os.TrayIcons().size(), 1u);
+  EXPECT_EQ(os.TrayIcons().begin()->second.szTip, "Dusktray");
+  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}).size(), 2u);
+  Exit();
+}
+
+TEST_F(TrayTest, MenuStillOpensWhileAMessageBoxIsUp) {
+  os.suspendRefused = true;
+  Start();
+  Choose({"Standby   (Alt+2)"});
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  os.TrayMouse(WM_RBUTTONUP);
+  os.Settle();
+  EXPECT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  os.DismissMenu();
+  os.AnswerMessageBox();
+  os.Settle();
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  Exit();
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ void TForm1::MSDOS1Click(TObject*) {
   // 64-bit Windows has no Command.com: fall back on the command interpreter the system names.
   if (os.WinExec("Command.com", SW_SHOWNORMAL) > 31) return;
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
-  if (!comspec.empty()) os.WinExec("\"" + comspec + "\"", SW_SHOWNORMAL);
+  if (!comspec.empty()) os.WinExec(Quoted(comspec), SW_SHOWNORMAL);
 }
 
 // The path is built afresh each time, so a program file that has moved finds its help file.

@@ -114,6 +114,12 @@ void TForm1::TrayIcon1Click(TObject*) {
 
 void TForm1::About1Click(TObject*) { AboutBox->Show(); }
 
+std::string Quoted(const std::string& path) {
+  std::string quoted = "\"";
+  quoted.append(path).push_back('"');
+  return quoted;
+}
+
 std::string ProgramFolder(const std::string& programFile) {
   return programFile.substr(0, programFile.find_last_of("\\:") + 1);
 }

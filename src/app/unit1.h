@@ -77,3 +77,6 @@ extern TForm1* Form1;
 
 // The program folder of the running program file, with its trailing separator.
 std::string ProgramFolder(const std::string& programFile);
+
+// A path in double quotes, so that Windows takes one with spaces as one program path.
+std::string Quoted(const std::string& path);

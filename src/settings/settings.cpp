@@ -46,8 +46,7 @@ void TForm1::SaveChanges() {
   reg.RootKey = HKEY_LOCAL_MACHINE;
   if (reg.OpenKey(kRunKey, true)) {
     if (SWW1->Checked) {
-      // Quoted, so that a path with spaces is taken as one program path.
-      reg.WriteString("WinMenu", "\"" + os.GetModuleFileNameA(261) + "\"");
+      reg.WriteString("WinMenu", Quoted(os.GetModuleFileNameA(261)));
     } else {
       reg.DeleteValue("WinMenu");
     }

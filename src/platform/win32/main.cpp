@@ -1,0 +1,9 @@
+#include "app/program.h"
+#include "platform/win32/win32_platform.h"
+
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  platform::Win32Platform os;
+  return DusktrayMain(os);
+}

@@ -1,0 +1,280 @@
+#include "platform/win32/win32_platform.h"
+
+// After the portable header: its constants share the Windows names.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+HWND W(Hwnd hwnd) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd)); }
+Hwnd P(HWND hwnd) { return Hwnd{reinterpret_cast<std::uintptr_t>(hwnd)}; }
+HMENU W(Hmenu menu) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(menu)); }
+HKEY W(Hkey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+Hkey P(HKEY key) { return Hkey{reinterpret_cast<std::uintptr_t>(key)}; }
+
+std::string Z(std::string_view text) { return std::string(text); }
+
+// Every window the program creates with a WindowProc comes here; the object rides in
+// GWLP_USERDATA from WM_NCCREATE on.
+LRESULT CALLBACK RoutedWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* proc = reinterpret_cast<WindowProc*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  if (!proc) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  return proc->WndProc(P(hwnd), message, wParam, lParam);
+}
+
+void RegisterRoutedClass(const std::string& className) {
+  static std::set<std::string> registered;
+  if (!registered.insert(className).second) return;
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = RoutedWndProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hIcon = ::LoadIconA(windowClass.hInstance, "MAINICON");
+  windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = className.c_str();
+  ::RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+std::string Win32Platform::GetModuleFileNameA(std::uint32_t bufferSize) {
+  std::vector<char> buffer(bufferSize);
+  DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), bufferSize);
+  return std::string(buffer.data(), length);
+}
+
+std::string Win32Platform::GetEnvironmentVariableA(std::string_view name) {
+  std::string key = Z(name);
+  DWORD size = ::GetEnvironmentVariableA(key.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::vector<char> buffer(size);
+  DWORD length = ::GetEnvironmentVariableA(key.c_str(), buffer.data(), size);
+  return std::string(buffer.data(), length < size ? length : 0);
+}
+
+void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
+
+Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
+  return Hicon{reinterpret_cast<std::uintptr_t>(
+      ::LoadIconA(GetModuleHandleA(nullptr), Z(resourceName).c_str()))};
+}
+
+Hwnd Win32Platform::CreateWindowExA(const WindowSpec& spec) {
+  if (spec.proc) RegisterRoutedClass(spec.className);
+  HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(spec.id));
+  return P(::CreateWindowExA(spec.exStyle, spec.className.c_str(), spec.title.c_str(), spec.style,
+                             spec.x, spec.y, spec.width, spec.height, W(spec.parent), id,
+                             GetModuleHandleA(nullptr), spec.proc));
+}
+
+bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(W(hwnd)); }
+
+std::intptr_t Win32Platform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
+                                            std::uintptr_t wParam, std::intptr_t lParam) {
+  return ::DefWindowProcA(W(hwnd), message, wParam, lParam);
+}
+
+bool Win32Platform::ShowWindow(Hwnd hwnd, int cmdShow) { return ::ShowWindow(W(hwnd), cmdShow); }
+
+bool Win32Platform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
+  return ::ShowWindowAsync(W(hwnd), cmdShow);
+}
+
+bool Win32Platform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                                 std::uint32_t flags) {
+  return ::SetWindowPos(W(hwnd), W(insertAfter), x, y, cx, cy, flags);
+}
+
+bool Win32Platform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
+  return ::SetWindowTextA(W(hwnd), Z(text).c_str());
+}
+
+bool Win32Platform::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(W(hwnd)); }
+
+bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(W(hwnd)); }
+
+Hwnd Win32Platform::GetDesktopWindow() { return P(::GetDesktopWindow()); }
+
+Hwnd Win32Platform::FindWindowA(const char* className, const char* windowName) {
+  return P(::FindWindowA(className, windowName));
+}
+
+bool Win32Platform::GetCursorPos(Point& point) {
+  POINT cursor{};
+  if (!::GetCursorPos(&cursor)) return false;
+  point = {cursor.x, cursor.y};
+  return true;
+}
+
+std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
+  return ::RegisterWindowMessageA(Z(name).c_str());
+}
+
+int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+
+bool Win32Platform::PeekMessageA(Msg& msg, std::uint32_t removeFlags) {
+  MSG message{};
+  if (!::PeekMessageA(&message, nullptr, 0, 0, removeFlags)) return false;
+  msg = {P(message.hwnd), message.message, message.wParam, message.lParam};
+  return true;
+}
+
+bool Win32Platform::WaitMessage() { return ::WaitMessage(); }
+
+namespace {
+MSG ToMsg(const Msg& msg) {
+  MSG message{};
+  message.hwnd = W(msg.hwnd);
+  message.message = msg.message;
+  message.wParam = msg.wParam;
+  message.lParam = msg.lParam;
+  return message;
+}
+}  // namespace
+
+bool Win32Platform::TranslateMessage(const Msg& msg) {
+  MSG message = ToMsg(msg);
+  return ::TranslateMessage(&message);
+}
+
+std::intptr_t Win32Platform::DispatchMessageA(const Msg& msg) {
+  MSG message = ToMsg(msg);
+  return ::DispatchMessageA(&message);
+}
+
+bool Win32Platform::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+  return ::PostMessageA(W(hwnd), message, wParam, lParam);
+}
+
+std::intptr_t Win32Platform::SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                          std::intptr_t lParam) {
+  return ::SendMessageA(W(hwnd), message, wParam, lParam);
+}
+
+void Win32Platform::PostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
+
+int Win32Platform::MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
+                               std::uint32_t type) {
+  return ::MessageBoxA(W(owner), Z(text).c_str(), Z(caption).c_str(), type);
+}
+
+Hmenu Win32Platform::CreatePopupMenu() {
+  return Hmenu{reinterpret_cast<std::uintptr_t>(::CreatePopupMenu())};
+}
+
+bool Win32Platform::AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+                                std::string_view text) {
+  return ::AppendMenuA(W(menu), flags, idOrSubmenu, (flags & MF_SEPARATOR) ? nullptr : Z(text).c_str());
+}
+
+int Win32Platform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) {
+  return ::TrackPopupMenu(W(menu), flags, x, y, 0, W(owner), nullptr);
+}
+
+bool Win32Platform::DestroyMenu(Hmenu menu) { return ::DestroyMenu(W(menu)); }
+
+bool Win32Platform::ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
+  return ::ExitWindowsEx(flags, reserved);
+}
+
+bool Win32Platform::SetSystemPowerState(int fSuspend, int fForce) {
+  return ::SetSystemPowerState(fSuspend, fForce);
+}
+
+bool Win32Platform::EnableShutdownPrivilege() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    return false;
+  }
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  bool enabled = ::LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
+                 ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+                 ::GetLastError() == ERROR_SUCCESS;
+  ::CloseHandle(token);
+  return enabled;
+}
+
+std::uint32_t Win32Platform::WinExec(std::string_view cmdLine, int cmdShow) {
+  return ::WinExec(Z(cmdLine).c_str(), cmdShow);
+}
+
+bool Win32Platform::Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) {
+  NOTIFYICONDATAA icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = W(data.hWnd);
+  icon.uID = data.uID;
+  icon.uFlags = data.uFlags;
+  icon.uCallbackMessage = data.uCallbackMessage;
+  icon.hIcon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(data.hIcon));
+  std::strncpy(icon.szTip, data.szTip.c_str(), sizeof icon.szTip - 1);
+  return ::Shell_NotifyIconA(message, &icon);
+}
+
+bool Win32Platform::RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) {
+  return ::RegisterHotKey(W(hwnd), id, modifiers, vk);
+}
+
+bool Win32Platform::UnregisterHotKey(Hwnd hwnd, int id) { return ::UnregisterHotKey(W(hwnd), id); }
+
+bool Win32Platform::WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
+                             std::uintptr_t data) {
+  return ::WinHelpA(W(hwnd), Z(helpFile).c_str(), command, data);
+}
+
+long Win32Platform::RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
+                                    std::uint32_t access, Hkey& result) {
+  HKEY key = nullptr;
+  LONG status = ::RegCreateKeyExA(W(root), Z(subKey).c_str(), 0, nullptr, options, access, nullptr,
+                                  &key, nullptr);
+  if (status == ERROR_SUCCESS) result = P(key);
+  return status;
+}
+
+long Win32Platform::RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
+                                  Hkey& result) {
+  HKEY key = nullptr;
+  LONG status = ::RegOpenKeyExA(W(root), Z(subKey).c_str(), 0, access, &key);
+  if (status == ERROR_SUCCESS) result = P(key);
+  return status;
+}
+
+long Win32Platform::RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
+                                     std::uint32_t& size) {
+  DWORD valueType = 0;
+  DWORD valueSize = 0;
+  LONG status =
+      ::RegQueryValueExA(W(key), Z(valueName).c_str(), nullptr, &valueType, nullptr, &valueSize);
+  type = valueType;
+  size = valueSize;
+  return status;
+}
+
+long Win32Platform::RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
+                                   const char* data, std::uint32_t size) {
+  return ::RegSetValueExA(W(key), Z(valueName).c_str(), 0, type,
+                          reinterpret_cast<const BYTE*>(data), size);
+}
+
+long Win32Platform::RegDeleteValueA(Hkey key, std::string_view valueName) {
+  return ::RegDeleteValueA(W(key), Z(valueName).c_str());
+}
+
+long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
+
+}  // namespace platform

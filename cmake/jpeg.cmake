@@ -1,0 +1,111 @@
+# libjpeg as the one target jpeg::jpeg.
+#
+# Natively it is the system's libjpeg62-turbo. For Windows it is Debian's libjpeg-turbo source
+# package, fetched with `apt-get source` through a private deb-src list made from the machine's own
+# apt sources (so no archive host is named anywhere in the project), and built static with the same
+# toolchain file. The fetched source stays in the build tree, so a rebuild does not fetch again.
+#
+# Run as a script (cmake -DDOWNLOAD_DIR=... -DSOURCE_DIR=... -P jpeg.cmake) it performs that fetch:
+# the build's download step does this.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(EXISTS "${SOURCE_DIR}/CMakeLists.txt")
+    return()
+  endif()
+
+  file(GLOB dsc "${DOWNLOAD_DIR}/libjpeg-turbo_*.dsc")
+  if(NOT dsc)
+    set(apt "${DOWNLOAD_DIR}/apt")
+    file(REMOVE_RECURSE "${apt}")
+    file(MAKE_DIRECTORY "${apt}/sources.list.d" "${apt}/lists/partial" "${apt}/cache")
+
+    # One-line entries become deb-src lines, deb822 stanzas become deb-src stanzas; the file names
+    # are kept because apt reads a file by its extension.
+    file(WRITE "${apt}/sources.list" "")
+    file(GLOB parts /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    foreach(from /etc/apt/sources.list ${parts})
+      if(NOT EXISTS "${from}")
+        continue()
+      endif()
+      file(READ "${from}" text)
+      string(PREPEND text "\n")
+      string(REGEX REPLACE "\n([ \t]*)deb(-src)?([ \t])" "\n\\1deb-src\\3" text "${text}")
+      string(REGEX REPLACE "\nTypes:[^\n]*" "\nTypes: deb-src" text "${text}")
+      if(from STREQUAL "/etc/apt/sources.list")
+        file(WRITE "${apt}/sources.list" "${text}")
+      else()
+        get_filename_component(name "${from}" NAME)
+        file(WRITE "${apt}/sources.list.d/${name}" "${text}")
+      endif()
+    endforeach()
+
+    set(apt_options
+      -o "Dir::Etc::SourceList=${apt}/sources.list"
+      -o "Dir::Etc::SourceParts=${apt}/sources.list.d"
+      -o "Dir::State::Lists=${apt}/lists"
+      -o "Dir::Cache=${apt}/cache")
+    execute_process(COMMAND apt-get ${apt_options} update COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND apt-get ${apt_options} source --download-only libjpeg-turbo
+      WORKING_DIRECTORY "${DOWNLOAD_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB dsc "${DOWNLOAD_DIR}/libjpeg-turbo_*.dsc")
+  endif()
+
+  # dpkg-source unpacks only into a directory that does not exist yet.
+  list(GET dsc 0 dsc)
+  file(REMOVE_RECURSE "${SOURCE_DIR}")
+  execute_process(COMMAND dpkg-source --no-check -x "${dsc}" "${SOURCE_DIR}"
+    COMMAND_ERROR_IS_FATAL ANY)
+  return()
+endif()
+
+if(NOT WIN32)
+  find_package(JPEG REQUIRED)
+  add_library(jpeg::jpeg INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(jpeg::jpeg INTERFACE JPEG::JPEG)
+  return()
+endif()
+
+include(ExternalProject)
+
+find_program(NASM_EXECUTABLE nasm)
+if(NASM_EXECUTABLE)
+  set(jpeg_simd ON)
+else()
+  set(jpeg_simd OFF)
+  message(STATUS "nasm not found: libjpeg-turbo is built without SIMD")
+endif()
+
+set(jpeg_root "${CMAKE_BINARY_DIR}/libjpeg-turbo")
+set(jpeg_library "${jpeg_root}/build/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}")
+
+ExternalProject_Add(libjpeg-turbo
+  PREFIX "${jpeg_root}"
+  DOWNLOAD_DIR "${jpeg_root}/download"
+  SOURCE_DIR "${jpeg_root}/source"
+  BINARY_DIR "${jpeg_root}/build"
+  DOWNLOAD_COMMAND "${CMAKE_COMMAND}" -DDOWNLOAD_DIR=<DOWNLOAD_DIR> -DSOURCE_DIR=<SOURCE_DIR>
+    -P "${CMAKE_CURRENT_LIST_FILE}"
+  CMAKE_ARGS
+    "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
+    -DCMAKE_BUILD_TYPE=Release
+    -DENABLE_SHARED=OFF
+    -DENABLE_STATIC=ON
+    -DWITH_TURBOJPEG=OFF
+    -DWITH_SIMD=${jpeg_simd}
+    -DREQUIRE_SIMD=${jpeg_simd}
+  BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel --target jpeg-static
+  BUILD_BYPRODUCTS "${jpeg_library}"
+  INSTALL_COMMAND ""
+  LOG_DOWNLOAD ON
+  LOG_CONFIGURE ON
+  LOG_BUILD ON
+  LOG_OUTPUT_ON_FAILURE ON)
+
+# The headers are jpeglib.h, jerror.h and jmorecfg.h from the source and the generated jconfig.h.
+# An imported target's include directories must exist when the build is generated.
+file(MAKE_DIRECTORY "${jpeg_root}/source" "${jpeg_root}/build")
+add_library(jpeg::jpeg STATIC IMPORTED GLOBAL)
+set_target_properties(jpeg::jpeg PROPERTIES
+  IMPORTED_LOCATION "${jpeg_library}"
+  INTERFACE_INCLUDE_DIRECTORIES "${jpeg_root}/source;${jpeg_root}/build")
+add_dependencies(jpeg::jpeg libjpeg-turbo)

@@ -3,7 +3,7 @@
 # Natively it is the system's libjpeg62-turbo. For Windows it is Debian's libjpeg-turbo source
 # package, fetched with `apt-get source` through a private deb-src list made from the machine's own
 # apt sources (so no archive host is named anywhere in the project), and built static with the same
-# toolchain file. The fetched source stays in the build tree, so a rebuild does not fetch again.
+# toolchain file. The downloaded package stays in the build tree, so a rebuild does not fetch again.
 #
 # Run as a script (cmake -DDOWNLOAD_DIR=... -DSOURCE_DIR=... -P jpeg.cmake) it performs that fetch:
 # the build's download step does this.
@@ -44,13 +44,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
       -o "Dir::Etc::SourceParts=${apt}/sources.list.d"
       -o "Dir::State::Lists=${apt}/lists"
       -o "Dir::Cache=${apt}/cache")
+    # The files are moved into the cache only once all of them have arrived.
+    file(MAKE_DIRECTORY "${apt}/files")
     execute_process(COMMAND apt-get ${apt_options} update COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND apt-get ${apt_options} source --download-only libjpeg-turbo
-      WORKING_DIRECTORY "${DOWNLOAD_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+      WORKING_DIRECTORY "${apt}/files" COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB files "${apt}/files/*")
+    file(COPY ${files} DESTINATION "${DOWNLOAD_DIR}")
+    file(REMOVE_RECURSE "${apt}")
     file(GLOB dsc "${DOWNLOAD_DIR}/libjpeg-turbo_*.dsc")
   endif()
 
-  # dpkg-source unpacks only into a directory that does not exist yet.
+  # What `apt-get source` would do after its download, but into the fixed source directory, which
+  # dpkg-source wants not to exist yet.
   list(GET dsc 0 dsc)
   file(REMOVE_RECURSE "${SOURCE_DIR}")
   execute_process(COMMAND dpkg-source --no-check -x "${dsc}" "${SOURCE_DIR}"
@@ -88,6 +94,8 @@ ExternalProject_Add(libjpeg-turbo
   CMAKE_ARGS
     "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
     -DCMAKE_BUILD_TYPE=Release
+    # Its Windows default, c:/libjpeg-turbo-gcc, is no path on this side; nothing is installed.
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
     -DENABLE_SHARED=OFF
     -DENABLE_STATIC=ON
     -DWITH_TURBOJPEG=OFF

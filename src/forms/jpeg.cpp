@@ -1,14 +1,19 @@
 #include "forms/jpeg.h"
 
 #include <csetjmp>
-#include <cstdio>
+#include <utility>
 
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 namespace forms {
 namespace {
 
-static_assert(JCS_EXTENSIONS, "libjpeg-turbo's extended colour spaces give the DIB layout directly");
+static_assert(JCS_EXTENSIONS,
+              "libjpeg-turbo's extended colour spaces give the DIB layout directly");
 
 // Larger than any screen; keeps a corrupt header from making libjpeg and the pixel buffer ask for
 // gigabytes before the data has proved anything.
@@ -69,8 +74,8 @@ JpegResult DecodeJpeg(std::span<const std::uint8_t> data) {
     return {std::nullopt, "JPEG image is too large"};
   }
 
-  JpegPicture picture{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
-                      {}};
+  JpegPicture picture{
+      static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), {}};
   picture.pixels.resize(std::size_t{cinfo.image_width} * cinfo.image_height);
   std::uint32_t* const pixels = picture.pixels.data();
   if (!Guarded(err, [&] {

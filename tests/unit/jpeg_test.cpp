@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -21,17 +22,18 @@ using Bytes = std::vector<std::uint8_t>;
 const std::span<const std::uint8_t> kWarning{warning_jpg, warning_jpg_size};
 const std::span<const std::uint8_t> kLogo{logo_jpg, logo_jpg_size};
 
-// The marker of the first frame header (SOFn), found by walking the segments after SOI.
-int FrameMarker(std::span<const std::uint8_t> jpeg) {
+// Where the first frame header (SOFn) starts, found by walking the segments after SOI.
+std::size_t FrameHeader(std::span<const std::uint8_t> jpeg) {
   std::size_t at = 2;
-  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+  while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
     const int marker = jpeg[at + 1];
     if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      return marker;
+      return at;
     }
     at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
   }
-  return -1;
+  ADD_FAILURE() << "no frame header";
+  return 0;
 }
 
 struct Colour {
@@ -57,7 +59,7 @@ forms::JpegPicture Decoded(std::span<const std::uint8_t> jpeg) {
 }
 
 TEST(JpegWarningSign, IsAProgressive41By40Picture) {
-  EXPECT_EQ(FrameMarker(kWarning), 0xC2);
+  EXPECT_EQ(kWarning[FrameHeader(kWarning) + 1], 0xC2);  // SOF2: progressive
   const forms::JpegPicture p = Decoded(kWarning);
   EXPECT_EQ(p.width, 41);
   EXPECT_EQ(p.height, 40);
@@ -73,13 +75,17 @@ TEST(JpegWarningSign, ShowsABlackMarkOnAYellowTriangleOnTheGround) {
     const char* what;
   };
   const Probe probes[] = {
-      {0, 0, IsGround, "top-left corner"},    {40, 0, IsGround, "top-right corner"},
-      {0, 39, IsGround, "bottom-left corner"}, {40, 39, IsGround, "bottom-right corner"},
+      {0, 0, IsGround, "top-left corner"},
+      {40, 0, IsGround, "top-right corner"},
+      {0, 39, IsGround, "bottom-left corner"},
+      {40, 39, IsGround, "bottom-right corner"},
       {8, 20, IsGround, "left of the triangle"},
       {12, 32, IsYellow, "lower left of the triangle"},
       {29, 32, IsYellow, "lower right of the triangle"},
-      {20, 9, IsYellow, "above the mark"},     {20, 27, IsYellow, "between bar and dot"},
-      {20, 17, IsBlack, "bar of the mark"},    {20, 31, IsBlack, "dot of the mark"},
+      {20, 9, IsYellow, "above the mark"},
+      {20, 27, IsYellow, "between bar and dot"},
+      {20, 17, IsBlack, "bar of the mark"},
+      {20, 31, IsBlack, "dot of the mark"},
       {20, 36, IsBlack, "bottom edge"},
   };
   for (const Probe& probe : probes) {
@@ -116,16 +122,11 @@ TEST(JpegLogo, Is114By26WithBlueLetteringOnTheGround) {
 
 Bytes WithSize(std::span<const std::uint8_t> jpeg, int width, int height) {
   Bytes out(jpeg.begin(), jpeg.end());
-  for (std::size_t at = 2; at + 9 <= out.size(); at += 2 + (std::size_t{out[at + 2]} << 8 | out[at + 3])) {
-    if (out[at + 1] == 0xC2) {
-      out[at + 5] = std::uint8_t(height >> 8);
-      out[at + 6] = std::uint8_t(height);
-      out[at + 7] = std::uint8_t(width >> 8);
-      out[at + 8] = std::uint8_t(width);
-      return out;
-    }
-  }
-  ADD_FAILURE() << "no SOF2 segment";
+  const std::size_t at = FrameHeader(jpeg);
+  out[at + 5] = std::uint8_t(height >> 8);
+  out[at + 6] = std::uint8_t(height);
+  out[at + 7] = std::uint8_t(width >> 8);
+  out[at + 8] = std::uint8_t(width);
   return out;
 }
 

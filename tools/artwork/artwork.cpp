@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -17,7 +16,11 @@
 #include <string_view>
 #include <vector>
 
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 namespace {
 
@@ -58,20 +61,17 @@ constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
                                     {0, 255, 255},
                                     {255, 255, 255}}};
 
-// '.' is transparent; every other character names a palette entry.
+// The character of each palette entry in the drawing below: K black, r dark red, o olive,
+// s silver, g grey, R red, G green, Y yellow, W white; '-' entries are not used. '.' is
+// transparent.
+constexpr std::string_view kPaletteKeys = "Kr-o---sgRGY---W";
+
 int PaletteIndex(char c) {
-  switch (c) {
-    case 'K': return 0;   // black
-    case 'r': return 1;   // dark red
-    case 'o': return 3;   // olive
-    case 's': return 7;   // silver
-    case 'g': return 8;   // grey
-    case 'R': return 9;   // red
-    case 'G': return 10;  // green
-    case 'Y': return 11;  // yellow
-    case 'W': return 15;  // white
+  const std::size_t index = kPaletteKeys.find(c);
+  if (c == '-' || index == std::string_view::npos) {
+    throw std::runtime_error(std::string("no palette entry for '") + c + "'");
   }
-  throw std::runtime_error(std::string("no palette entry for '") + c + "'");
+  return int(index);
 }
 
 // clang-format off
@@ -136,8 +136,8 @@ std::string IconFile() {
   out += char(kSize);
   out += char(16);  // colours
   out += char(0);
-  Put16(out, 1);   // planes
-  Put16(out, 4);   // bits per pixel
+  Put16(out, 1);  // planes
+  Put16(out, 4);  // bits per pixel
   Put32(out, kImageBytes);
   Put32(out, 6 + 16);  // the image follows this directory
 
@@ -248,8 +248,8 @@ Image WarningSign() {
   const std::array<double, 3> side{Length(outer[1] - outer[2]), Length(outer[2] - outer[0]),
                                    Length(outer[0] - outer[1])};
   const double perimeter = side[0] + side[1] + side[2];
-  const Vec incentre = (outer[0] * side[0] + outer[1] * side[1] + outer[2] * side[2]) *
-                       (1 / perimeter);
+  const Vec incentre =
+      (outer[0] * side[0] + outer[1] * side[1] + outer[2] * side[2]) * (1 / perimeter);
   const double inradius = std::abs(Cross(outer[1] - outer[0], outer[2] - outer[0])) / perimeter;
   std::array<Vec, 3> inner;
   for (int i = 0; i < 3; ++i) {

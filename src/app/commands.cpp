@@ -9,12 +9,12 @@ using forms::Application;
 
 // The four session-ending commands go through the warnings gate and, with warnings on, the
 // confirmation screen, whose OK makes the request.
-void TForm1::SessionCommand(const std::string& title, std::uint32_t exitFlags) {
+void TForm1::SessionCommand(std::string_view title, std::uint32_t exitFlags) {
   if (CheckWarn()) {
     EndSession(exitFlags);
     return;
   }
-  Form3->Label2->SetCaption(title);
+  Form3->Label2->SetCaption(std::string(title));
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;
@@ -22,16 +22,14 @@ void TForm1::SessionCommand(const std::string& title, std::uint32_t exitFlags) {
   TaskHide();
 }
 
-void TForm1::LogOffClick(TObject*) { SessionCommand("! Logging Off", EWX_LOGOFF); }
+void TForm1::LogOffClick(TObject*) { SessionCommand(kLoggingOff, EWX_LOGOFF); }
 
 // A log-off, like LogOff: only the menu item, the hot key and the title differ.
-void TForm1::RestartClick(TObject*) { SessionCommand("! Restarting Windows", EWX_LOGOFF); }
+void TForm1::RestartClick(TObject*) { SessionCommand(kRestarting, EWX_LOGOFF); }
 
-void TForm1::Reboot1Click(TObject*) { SessionCommand("! Rebooting Your System", EWX_REBOOT); }
+void TForm1::Reboot1Click(TObject*) { SessionCommand(kRebooting, EWX_REBOOT); }
 
-void TForm1::Shutdown2Click(TObject*) {
-  SessionCommand("! Shutting Down Your Computer", EWX_SHUTDOWN);
-}
+void TForm1::Shutdown2Click(TObject*) { SessionCommand(kShuttingDown, EWX_SHUTDOWN); }
 
 void TForm1::TaskHide() {
   platform::Platform& os = Application->OS();

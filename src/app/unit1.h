@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "forms/form.h"
 #include "forms/menu.h"
@@ -70,7 +71,7 @@ class TForm1 : public forms::TForm {
   void SysHotKey1HotKey(TObject* Sender, int Index);
 
  private:
-  void SessionCommand(const std::string& title, std::uint32_t exitFlags);
+  void SessionCommand(std::string_view title, std::uint32_t exitFlags);
 };
 
 extern TForm1* Form1;

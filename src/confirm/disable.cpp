@@ -1,6 +1,133 @@
 #include "confirm/disable.h"
 
+#include <cstddef>
+
+#include "app/session.h"
+#include "forms/application.h"
+
+extern const unsigned char warning_jpg[];
+extern const std::size_t warning_jpg_size;
+
+using namespace forms;
+using namespace platform::win;
+
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(forms::TComponent* AOwner)
-    : TForm(AOwner, "TForm3"), Label2(new forms::TLabel(this, this, {})) {}
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner, "TForm3") {
+  BorderStyle = bsNone;
+  FormStyle = fsStayOnTop;
+  WindowState = wsMaximized;
+  Position = poDesktopCenter;
+  Color = clNone;
+  SetFont({.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText});
+  SetBounds(193, 107, 414, 322);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+
+  Image2 = new TImage(this, this, {.Bounds = {0, 0, 414, 322}, .Align = alClient});
+  Panel1 = new TPanel(this, this,
+                      {.Bounds = {272, 240, 265, 89},
+                       .BevelOuter = bvRaised,
+                       .BevelInner = bvLowered,
+                       .BevelWidth = 2,
+                       .Color = clBtnFace,
+                       .TabOrder = 0});
+  Label1 = new TLabel(this, Panel1, {.Bounds = {72, 24, 3, 13}, .Transparent = true});
+  Image1 =
+      new TImage(this, Panel1,
+                 {.Bounds = {16, 32, 41, 40},
+                  .AutoSize = true,
+                  .Jpeg = {reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size}});
+  Label2 = new TLabel(
+      this, Panel1,
+      {.Bounds = {4, 4, 257, 16},
+       .Align = alTop,
+       .Alignment = taCenter,
+       .Color = clBackground,
+       .Font = TFont{.Name = "MS Sans Serif", .Height = -13, .Bold = true, .Color = clWhite}});
+  Button1 = new TButton(this, Panel1,
+                        {.Bounds = {80, 40, 75, 25},
+                         .Caption = "OK",
+                         .Default = true,
+                         .ModalResult = mrOk,
+                         .TabOrder = 0,
+                         .OnClick = [this](TObject* Sender) { Button1Click(Sender); }});
+  Button2 = new TButton(this, Panel1,
+                        {.Bounds = {168, 40, 75, 25},
+                         .Caption = "Cancel",
+                         .Cancel = true,
+                         .ModalResult = mrCancel,
+                         .TabOrder = 1});
+}
+
+namespace {
+
+// A canvas that starts attached to nothing and is later put on the desktop window's drawing
+// context. The canvas lets go of the context first, then the context goes back to the system,
+// whatever happened in between; a context that could not be had is not given back.
+class DesktopCanvas {
+ public:
+  DesktopCanvas() = default;
+  DesktopCanvas(const DesktopCanvas&) = delete;
+  DesktopCanvas& operator=(const DesktopCanvas&) = delete;
+  ~DesktopCanvas() {
+    Canvas.SetHandle({});
+    if (dc_ != platform::Hdc{}) Application->OS().ReleaseDC(window_, dc_);
+  }
+
+  void Attach() {
+    platform::Platform& os = Application->OS();
+    window_ = os.GetDesktopWindow();
+    dc_ = os.GetWindowDC(window_);
+    Canvas.SetHandle(dc_);
+  }
+
+  TCanvas Canvas;
+
+ private:
+  platform::Hwnd window_{};
+  platform::Hdc dc_{};
+};
+
+}  // namespace
+
+// The snapshot is taken once, here: the desktop as it is while the program starts, every second
+// row blackened, held in Image2's bitmap and never refreshed.
+void TForm3::FormCreate(TObject*) {
+  SetHeight(Screen::Height());
+  SetWidth(Screen::Width());
+  {
+    DesktopCanvas desktop;
+    TBitmap* bitmap = Image2->Picture.Bitmap();
+    bitmap->Canvas()->Brush.Style = bsSolid;
+    bitmap->SetWidth(Screen::Width());
+    bitmap->SetHeight(Screen::Height());
+    desktop.Attach();
+    TRect screen{0, 0, Screen::Width(), Screen::Height()};
+    // Without a context this raises "Canvas does not allow drawing", and the picture stays white.
+    bitmap->Canvas()->CopyRect(screen, desktop.Canvas, screen);
+  }
+  // A dotted pen over a solid black brush draws a continuous black row, gaps and all; each line
+  // stops one pixel short of the width, which is the last pixel of the row.
+  TCanvas& canvas = *Image2->Picture.Bitmap()->Canvas();
+  for (int y = 0; y < Screen::Height(); y += 2) {
+    canvas.Brush.Color = clBlack;
+    canvas.Pen.Style = psDot;
+    canvas.MoveTo(0, y);
+    canvas.LineTo(Screen::Width(), y);
+  }
+}
+
+void TForm3::FormShow(TObject*) { SetFocus(); }
+
+void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
+
+// The button has set the modal result to 1 already. Every test is made, on the title as it is
+// now; the titles differ, so at most one request goes out.
+void TForm3::Button1Click(TObject*) {
+  if (Label2->Caption() == kShuttingDown) EndSession(EWX_SHUTDOWN);
+  if (Label2->Caption() == kRebooting) EndSession(EWX_REBOOT);
+  if (Label2->Caption() == kLoggingOff) EndSession(EWX_LOGOFF);
+  if (Label2->Caption() == kRestarting) EndSession(EWX_LOGOFF);
+}

@@ -378,7 +378,8 @@ TButton::TButton(TComponent* AOwner, TWinControl* AParent, Layout layout)
       default_(layout.Default),
       cancel_(layout.Cancel),
       modalResult_(layout.ModalResult),
-      onClick_(std::move(layout.OnClick)) {}
+      onClick_(std::move(layout.OnClick)),
+      lookingDefault_(layout.Default) {}
 
 TButton::~TButton() {
   DestroyWnd();
@@ -388,7 +389,7 @@ TButton::~TButton() {
 platform::WindowSpec TButton::CreateParams() {
   return {.className = "BUTTON",
           .title = caption_,
-          .style = WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
+          .style = WS_TABSTOP | BS_NOTIFY | (lookingDefault_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
 }
 
 void TButton::CreateWnd() {
@@ -399,7 +400,19 @@ void TButton::CreateWnd() {
 }
 
 void TButton::Notify(std::uint32_t code) {
-  if (code == BN_CLICKED) Click();
+  if (code == BN_CLICKED) {
+    Click();
+  } else if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+    if (TForm* form = ParentForm()) form->FocusChanged(code == BN_SETFOCUS ? this : nullptr);
+  }
+}
+
+void TButton::ShowAsDefault(bool asDefault) {
+  if (asDefault == lookingDefault_) return;
+  lookingDefault_ = asDefault;
+  if (HandleAllocated()) {
+    OS().SendMessageA(WindowHandle(), BM_SETSTYLE, asDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
+  }
 }
 
 void TButton::Click() {

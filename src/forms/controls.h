@@ -234,6 +234,8 @@ class TButton : public TWinControl {
 
   // Sets the form's modal result to the button's, then runs OnClick.
   void Click();
+  // Gives the button the thick frame of the one that Enter presses, or takes it away.
+  void ShowAsDefault(bool asDefault);
 
  protected:
   platform::WindowSpec CreateParams() override;
@@ -248,6 +250,7 @@ class TButton : public TWinControl {
   int modalResult_;
   TNotifyEvent onClick_;
   platform::Hfont font_{};
+  bool lookingDefault_;
 };
 
 }  // namespace forms

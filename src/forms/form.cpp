@@ -161,8 +161,23 @@ void TForm::SetFocus() {
   SetWindowFocus();
 }
 
+// The control is chosen before the call: focusing a window of an inactive form activates the form
+// first, and the focus set while that activation is handled must not be overridden.
 void TForm::SetWindowFocus() {
+  if (!ActiveControl) {
+    std::vector<TWinControl*> tabOrder = TabOrderList();
+    if (!tabOrder.empty()) ActiveControl = tabOrder.front();
+  }
   Application->OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
+}
+
+void TForm::FocusChanged(TButton* focused) {
+  if (focused) ActiveControl = focused;
+  for (TWinControl* control : TabOrderList()) {
+    if (auto* button = dynamic_cast<TButton*>(control)) {
+      button->ShowAsDefault(focused ? button == focused : button->Default());
+    }
+  }
 }
 
 bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
@@ -198,17 +213,7 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam,
     case WM_QUERYENDSESSION:
       return CloseQuery() ? 1 : 0;
     case WM_ACTIVATE:
-      if ((wParam & 0xFFFF) == WA_INACTIVE) {
-        if (TWinControl* focused = FindControl(Application->OS().GetFocus())) {
-          ActiveControl = focused;
-        }
-      } else {
-        if (!ActiveControl) {
-          std::vector<TWinControl*> tabOrder = TabOrderList();
-          if (!tabOrder.empty()) ActiveControl = tabOrder.front();
-        }
-        SetWindowFocus();
-      }
+      if ((wParam & 0xFFFF) != WA_INACTIVE) SetWindowFocus();
       return 0;
     default:
       return TWinControl::Dispatch(message, wParam, lParam);

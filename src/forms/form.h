@@ -59,8 +59,11 @@ class TForm : public TWinControl {
   int ModalResult = mrNone;
 
   // The control that gets the focus when the form becomes active: at first the first one in tab
-  // order, later the one that had the focus when the form was last left.
+  // order, later the one that had the focus last.
   TWinControl* ActiveControl = nullptr;
+  // A button got the focus, or lost it (null). The focused button looks like the default one,
+  // since Enter presses it; with none focused, the default button does.
+  void FocusChanged(TButton* focused);
   // Raises EInvalidOperation when the form is not visible.
   void SetFocus() override;
   // Enter, Esc and Tab pressed in `target`, when it is the form's window or one of its

@@ -186,7 +186,6 @@ class Platform {
 
   // Keyboard focus.
   virtual Hwnd SetFocus(Hwnd hwnd) = 0;
-  virtual Hwnd GetFocus() = 0;
 
   // Painting: drawing contexts, GDI objects and the drawing the controls do.
   virtual Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) = 0;
@@ -258,8 +257,12 @@ inline constexpr std::uintptr_t VK_ESCAPE = 0x1B;
 inline constexpr std::uintptr_t VK_SPACE = 0x20;
 
 inline constexpr std::uint32_t BN_CLICKED = 0;
+inline constexpr std::uint32_t BN_SETFOCUS = 6;
+inline constexpr std::uint32_t BN_KILLFOCUS = 7;
+inline constexpr std::uint32_t BM_SETSTYLE = 0x00F4;
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
+inline constexpr std::uint32_t BS_NOTIFY = 0x4000;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;

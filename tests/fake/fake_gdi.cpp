@@ -131,11 +131,14 @@ platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
   Record("SetFocus(" + Name(hwnd) + ")");
   Hwnd previous = focus_;
   auto found = windows_.find(hwnd);
-  if (hwnd == Hwnd{} || (found != windows_.end() && found->second.alive)) focus_ = hwnd;
+  if (hwnd != Hwnd{} && (found == windows_.end() || !found->second.alive)) return previous;
+  // A window of an inactive top-level window: that one is activated first.
+  Hwnd top = hwnd;
+  while (top != Hwnd{} && !TopLevel(windows_.at(top))) top = windows_.at(top).spec.parent;
+  if (top != Hwnd{}) Activate(top);
+  MoveFocus(hwnd);
   return previous;
 }
-
-platform::Hwnd FakePlatform::GetFocus() { return focus_; }
 
 // --- Contexts ---
 
@@ -383,13 +386,16 @@ bool FakePlatform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc
   Surface* to = Target(dest);
   Surface* from = Target(source);
   if (!to || !from || rop != SRCCOPY || width <= 0 || height <= 0) return false;
-  const Surface copy = *from;  // source and destination may be one surface
+  // Source and destination may be one surface.
+  const Surface copy = from == to ? *from : Surface{};
+  const Surface& pixels = from == to ? copy : *from;
   for (int row = 0; row < height; ++row) {
     int fromY = sourceY + row * sourceHeight / height;
+    if (fromY < 0 || fromY >= pixels.height) continue;
     for (int column = 0; column < width; ++column) {
       int fromX = sourceX + column * sourceWidth / width;
-      if (fromX < 0 || fromY < 0 || fromX >= copy.width || fromY >= copy.height) continue;
-      Plot(*to, x + column, y + row, copy.At(fromX, fromY));
+      if (fromX < 0 || fromX >= pixels.width) continue;
+      Plot(*to, x + column, y + row, pixels.At(fromX, fromY));
     }
   }
   return true;

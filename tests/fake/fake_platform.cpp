@@ -359,7 +359,7 @@ void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
       Deliver(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
       foreground_ = {};
     }
-    if (Within(focus_, hwnd)) focus_ = {};
+    if (Within(focus_, hwnd)) MoveFocus({});
     return;
   }
   if (!wasVisible || cmdShow == SW_SHOWMAXIMIZED) MarkForPaint(hwnd);
@@ -367,27 +367,45 @@ void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
   if (activating && TopLevel(window)) Activate(hwnd);
 }
 
+void FakePlatform::NotifyParent(Hwnd button, std::uint32_t code) {
+  const Window& window = windows_.at(button);
+  Deliver(window.spec.parent, WM_COMMAND,
+          static_cast<std::uintptr_t>(code << 16 | (window.spec.id & 0xFFFF)),
+          static_cast<std::intptr_t>(button));
+}
+
+// The focus moves first; then the button that lost it and the one that got it tell their parents.
+void FakePlatform::MoveFocus(Hwnd hwnd) {
+  Hwnd previous = std::exchange(focus_, hwnd);
+  if (previous == hwnd) return;
+  auto notifies = [this](Hwnd other) {
+    auto found = windows_.find(other);
+    return found != windows_.end() && found->second.alive &&
+           found->second.spec.className == "BUTTON" && (found->second.spec.style & BS_NOTIFY);
+  };
+  if (notifies(previous)) NotifyParent(previous, BN_KILLFOCUS);
+  if (notifies(hwnd)) NotifyParent(hwnd, BN_SETFOCUS);
+}
+
 // The system's BUTTON class.
 std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                        std::intptr_t lParam) {
   Window& window = windows_.at(hwnd);
-  auto clicked = [&] {
-    Deliver(window.spec.parent, WM_COMMAND,
-            static_cast<std::uintptr_t>(BN_CLICKED << 16 | (window.spec.id & 0xFFFF)),
-            static_cast<std::intptr_t>(hwnd));
-  };
   switch (message) {
     case WM_LBUTTONDOWN:
-      focus_ = hwnd;
+      MoveFocus(hwnd);
       return 0;
     case WM_LBUTTONUP:
-      clicked();
+      NotifyParent(hwnd, BN_CLICKED);
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && focus_ == hwnd) clicked();
+      if (wParam == VK_SPACE && focus_ == hwnd) NotifyParent(hwnd, BN_CLICKED);
       return 0;
     case WM_SETFONT:
       window.font = platform::Hfont{wParam};
+      return 0;
+    case BM_SETSTYLE:
+      window.spec.style = (window.spec.style & ~0xFu) | (wParam & 0xF);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -492,7 +510,7 @@ std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
       windows_.at(hwnd).needsPaint = false;
       return 0;
     case WM_ACTIVATE:
-      if ((wParam & 0xFFFF) != WA_INACTIVE) focus_ = hwnd;
+      if ((wParam & 0xFFFF) != WA_INACTIVE) MoveFocus(hwnd);
       return 0;
     default:
       return 0;

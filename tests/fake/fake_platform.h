@@ -7,13 +7,14 @@
 // program waits for input (WaitMessage, a message box, a pop-up menu); when it waits and the queue
 // is empty, it stops and the test goes on: the test looks at the state, queues more events and
 // lets the program run again with Settle(). The loop primitives (PeekMessageA, WaitMessage,
-// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible, GetFocus) are not recorded.
+// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible) are not recorded.
 //
 // Drawing follows GDI's rules where the program relies on them: a line stops one pixel short of
 // its end; a dotted pen draws 3 pixels on, 3 off, the gaps in the background colour when the
 // background mode is OPAQUE and untouched when it is TRANSPARENT. Text is recorded, not drawn.
 // The system's BUTTON class is played too: a click gives it the focus, and a click, or Space while
-// it has the focus, sends BN_CLICKED to its parent. Windows that need painting get WM_PAINT when
+// it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
+// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need painting get WM_PAINT when
 // nothing else is queued, and activation moves with SetForegroundWindow, ShowWindow and hiding.
 #pragma once
 
@@ -244,7 +245,6 @@ class FakePlatform final : public platform::Platform {
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
   Hwnd SetFocus(Hwnd hwnd) override;
-  Hwnd GetFocus() override;
   platform::Hdc BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) override;
   bool EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) override;
   bool InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool erase) override;
@@ -335,6 +335,8 @@ class FakePlatform final : public platform::Platform {
   void Show(Hwnd hwnd, int cmdShow);
   void Activate(Hwnd hwnd);
   void MarkForPaint(Hwnd hwnd);
+  void MoveFocus(Hwnd hwnd);
+  void NotifyParent(Hwnd button, std::uint32_t code);
   void Destroy(Hwnd hwnd);
   std::intptr_t ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);

@@ -161,8 +161,6 @@ TEST_F(ControlsTest, PanelPaintsItsBevelsAndFaceAndTheLabelAndPictureOnIt) {
 
   // The buttons use the form's font.
   const fake::Window& ok = os.WindowOf(Button("OK"));
-  EXPECT_EQ(ok.spec.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_PUSHBUTTON);
   EXPECT_TRUE(os.Calls().end() != std::find(os.Calls().begin(), os.Calls().end(),
                                             "CreateFontA(\"MS Sans Serif\", -11, normal)"));
   EXPECT_NE(ok.font, platform::Hfont{});
@@ -216,14 +214,30 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   Start();
   os.Do([this] { form->Show(); });
   os.Settle();
+  // The focused button wears the default button's frame, since Enter presses it.
+  auto looksDefault = [this] {
+    std::vector<platform::Hwnd> buttons;
+    for (const char* caption : {"Help", "OK", "Cancel"}) {
+      if ((os.WindowOf(Button(caption)).spec.style & 0xF) == BS_DEFPUSHBUTTON) {
+        buttons.push_back(Button(caption));
+      }
+    }
+    return buttons;
+  };
   std::vector<platform::Hwnd> visited{os.Focus()};
+  EXPECT_EQ(looksDefault(), std::vector{os.Focus()});
   for (int i = 0; i < 3; ++i) {
     os.PressKey(VK_TAB);
     os.Settle();
     visited.push_back(os.Focus());
+    EXPECT_EQ(looksDefault(), std::vector{os.Focus()});
   }
   EXPECT_EQ(visited, (std::vector<platform::Hwnd>{Button("Help"), Button("OK"), Button("Cancel"),
                                                   Button("Help")}));
+  // With the focus on no button, the default one looks it.
+  os.Do([this] { Application->OS().SetFocus(form->Handle()); });
+  os.Settle();
+  EXPECT_EQ(looksDefault(), std::vector{Button("OK")});
   End();
 }
 

@@ -286,8 +286,6 @@ long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
 
 Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
 
-Hwnd Win32Platform::GetFocus() { return P(::GetFocus()); }
-
 Hdc Win32Platform::BeginPaint(Hwnd hwnd, PaintStruct& paint) {
   PAINTSTRUCT ps{};
   HDC dc = ::BeginPaint(W(hwnd), &ps);

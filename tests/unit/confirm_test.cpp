@@ -1,0 +1,343 @@
+// The confirmation screen: its snapshot, its layout, its keys and focus, and what OK asks for.
+#include <gtest/gtest.h>
+
+#include "confirm/disable.h"
+#include "forms/application.h"
+#include "forms/jpeg.h"
+#include "program.h"
+
+extern const unsigned char warning_jpg[];
+extern const std::size_t warning_jpg_size;
+
+using namespace platform::win;
+
+namespace {
+
+class ConfirmTest : public ProgramTest {
+ protected:
+  // Shows the screen with `title` the way a command does, keeping the modal result.
+  void ShowScreen(const std::string& title) {
+    os.Do([this, title] {
+      Form3->Label2->SetCaption(title);
+      result = Form3->ShowModal();
+    });
+    os.Settle();
+  }
+  bool ScreenUp() const {
+    const fake::Window* screen = os.FindOwnWindow("TForm3");
+    return screen && screen->visible;
+  }
+  platform::Hwnd Button(const char* caption) const { return os.Handle("BUTTON", caption); }
+  const fake::Surface& Snapshot() {
+    platform::Hbitmap bitmap{};
+    os.Do([&] { bitmap = Form3->Image2->Picture.Bitmap()->Handle(); });
+    os.Settle();
+    return os.BitmapSurface(bitmap);
+  }
+
+  int result = -1;
+};
+
+// --- The snapshot ---
+
+struct Display {
+  int width;
+  int height;
+};
+
+class SnapshotTest : public ConfirmTest, public testing::WithParamInterface<Display> {};
+
+TEST_P(SnapshotTest, EvenRowsAreBlackEdgeToEdgeAndOddRowsKeepTheDesktop) {
+  const auto [width, height] = GetParam();
+  os.screenWidth = width;
+  os.screenHeight = height;
+  Start();
+
+  const fake::Surface& picture = Snapshot();
+  ASSERT_EQ(picture.width, width);
+  ASSERT_EQ(picture.height, height);
+  int blackRows = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t expected = y % 2 == 0 ? 0 : os.screenContent(x, y);
+      ASSERT_EQ(picture.At(x, y), expected) << "at (" << x << ", " << y << ")";
+    }
+    blackRows += y % 2 == 0;
+  }
+  EXPECT_EQ(blackRows, (height + 1) / 2);
+
+  // The one copy of the display lives in the one bitmap; the desktop's context went back before
+  // the rows were blackened.
+  const std::vector<std::pair<int, int>> bitmaps = os.Bitmaps();
+  EXPECT_EQ(std::count(bitmaps.begin(), bitmaps.end(), std::pair{width, height}), 1);
+  const auto& calls = os.Calls();
+  std::size_t released = IndexOf(calls, "ReleaseDC(#32769, ");
+  EXPECT_LT(IndexOf(calls, "GetWindowDC(#32769)"), IndexOf(calls, "StretchBlt("));
+  EXPECT_LT(IndexOf(calls, "StretchBlt("), released);
+  EXPECT_LT(released, IndexOf(calls, "LineTo("));
+  EXPECT_EQ(os.CallsTo({"LineTo"}).size(), std::size_t((height + 1) / 2));
+  EXPECT_TRUE(os.CallsTo({"LineTo"})
+                  .back()
+                  .ends_with(", " + std::to_string(width) + ", " +
+                             std::to_string((height - 1) / 2 * 2) + ")"));
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(EvenAndOddHeights, SnapshotTest,
+                         testing::Values(Display{800, 600}, Display{1024, 767}));
+
+TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
+  Start();
+  const std::vector<std::uint32_t> atStartUp = Snapshot().pixels;
+  os.screenContent = [](int, int) { return 0x00FF00u; };  // the desktop has changed since
+  for (int showing = 0; showing < 2; ++showing) {
+    ShowScreen(std::string(kLoggingOff));
+    const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
+    EXPECT_EQ(painted.At(10, 11), atStartUp[11 * 1024 + 10]);
+    EXPECT_EQ(painted.At(1023, 767), atStartUp[767 * 1024 + 1023]);
+    os.PressKey(VK_ESCAPE);
+    os.Settle();
+  }
+  EXPECT_EQ(Snapshot().pixels, atStartUp);
+  EXPECT_EQ(os.CallsTo({"GetWindowDC"}).size(), 1u);
+  Exit();
+}
+
+TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite) {
+  os.desktopDcRefused = true;
+  Start();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  const fake::MessageBox& box = os.OpenMessageBoxes().back();
+  EXPECT_EQ(box.text, "Canvas does not allow drawing.");
+  EXPECT_EQ(box.caption, "Dusktray");
+  EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
+  os.AnswerMessageBox();
+  os.Settle();
+
+  // Start-up went on to its end.
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+  EXPECT_TRUE(os.CallsTo({"LineTo", "ReleaseDC(#32769", "StretchBlt"}).empty());
+  const fake::Surface& picture = Snapshot();
+  EXPECT_EQ(picture.width, 1024);
+  EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                          [](std::uint32_t pixel) { return pixel == 0xFFFFFF; }));
+
+  Choose({"ShutDown  (Alt+6)"});
+  ASSERT_TRUE(ScreenUp());
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  Exit();
+}
+
+// --- The layout ---
+
+class LayoutTest : public ConfirmTest, public testing::WithParamInterface<Display> {};
+
+TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) {
+  const auto [width, height] = GetParam();
+  os.screenWidth = width;
+  os.screenHeight = height;
+  Start();
+  ShowScreen(std::string(kShuttingDown));
+  ASSERT_TRUE(ScreenUp());
+
+  const fake::Window& screen = os.WindowOf(os.Handle("TForm3"));
+  EXPECT_EQ(screen.spec.exStyle & WS_EX_TOPMOST, WS_EX_TOPMOST);
+  EXPECT_EQ(screen.spec.style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_POPUP);
+  EXPECT_EQ(screen.lastShow, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(screen.spec.title, "");
+  EXPECT_EQ((std::vector<int>{screen.spec.x, screen.spec.y, screen.spec.width, screen.spec.height}),
+            (std::vector<int>{0, 0, width, height}));
+
+  auto bounds = [this](platform::Hwnd hwnd) {
+    const platform::WindowSpec& spec = os.WindowOf(hwnd).spec;
+    return std::vector<int>{spec.x, spec.y, spec.width, spec.height};
+  };
+  EXPECT_EQ(bounds(os.Handle("TPanel")), (std::vector<int>{272, 240, 265, 89}));
+  EXPECT_EQ(bounds(Button("OK")), (std::vector<int>{80, 40, 75, 25}));
+  EXPECT_EQ(bounds(Button("Cancel")), (std::vector<int>{168, 40, 75, 25}));
+  EXPECT_EQ(os.WindowOf(Button("OK")).spec.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_PUSHBUTTON);
+
+  // The title strip across the top inside the 4-pixel frame: white bold text, centred, on the
+  // desktop colour; the warning sign below it on the left.
+  const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
+  const std::uint32_t desktop = 0x3A6EA5;
+  EXPECT_EQ(panel.At(4, 4), desktop);
+  EXPECT_EQ(panel.At(260, 19), desktop);
+  EXPECT_NE(panel.At(3, 4), desktop);
+  EXPECT_NE(panel.At(4, 20), desktop);
+  ASSERT_FALSE(os.Texts().empty());
+  const fake::DrawnText& title = os.Texts().back();
+  EXPECT_EQ(title.text, "! Shutting Down Your Computer");
+  EXPECT_EQ(title.rect, (platform::Rect{4, 4, 261, 20}));
+  EXPECT_EQ(title.format & (DT_CENTER | DT_RIGHT), DT_CENTER);
+  EXPECT_EQ(title.font.face, "MS Sans Serif");
+  EXPECT_EQ(title.font.height, -13);
+  EXPECT_TRUE(title.font.bold);
+  EXPECT_EQ(title.textColor, 0xFFFFFFu);
+  forms::JpegPicture warning =
+      *forms::DecodeJpeg({reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size})
+           .picture;
+  ASSERT_EQ(warning.width, 41);
+  ASSERT_EQ(warning.height, 40);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 41; ++x) {
+      ASSERT_EQ(panel.At(16 + x, 32 + y), warning.pixels[y * 41 + x] & 0xFFFFFF);
+    }
+  }
+
+  // Outside the panel the screen shows the snapshot.
+  const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
+  EXPECT_EQ(painted.At(width - 1, 1), os.screenContent(width - 1, 1));
+  EXPECT_EQ(painted.At(width - 1, 2), 0u);
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest,
+                         testing::Values(Display{800, 600}, Display{1920, 1080}));
+
+// At 120 pixels per inch the -11 font becomes -14, 16 pixels high against the designed 13.
+TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
+  os.pixelsPerInch = 120;
+  Start();
+  ShowScreen(std::string(kLoggingOff));
+  const platform::WindowSpec& panel = os.WindowOf(os.Handle("TPanel")).spec;
+  EXPECT_EQ(panel.x, forms::MulDiv(272, 16, 13));
+  EXPECT_EQ(panel.y, forms::MulDiv(240, 16, 13));
+  EXPECT_EQ(os.Texts().back().font.height, -16);
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
+// --- Focus, keys and closing ---
+
+TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
+  Start();
+  ShowScreen("! Nothing");
+  // FormShow takes the focus, on OK, before the window appears.
+  EXPECT_LT(IndexOf(os.Calls(), "SetFocus("), IndexOf(os.Calls(), "ShowWindow(TForm3, 3)"));
+  EXPECT_EQ(os.Focus(), Button("OK"));
+  os.PressKey(VK_TAB);
+  os.Settle();
+  EXPECT_EQ(os.Focus(), Button("Cancel"));
+  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("OK")).spec.style & 0xF, BS_PUSHBUTTON);
+  os.PressKey(VK_TAB);
+  os.Settle();
+  EXPECT_EQ(os.Focus(), Button("OK")) << "the panel takes no focus";
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrOk);
+
+  ShowScreen("! Nothing");
+  EXPECT_EQ(os.Focus(), Button("OK"));
+  os.Click(Button("Cancel"));
+  os.Settle();
+  EXPECT_EQ(result, forms::mrCancel);
+
+  ShowScreen("! Nothing");
+  EXPECT_EQ(os.Focus(), Button("Cancel"));
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrCancel) << "Enter presses the focused Cancel";
+  ShowScreen("! Nothing");
+  os.PressKey(VK_SPACE);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrCancel);
+  Exit();
+}
+
+TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
+  Start();
+  ShowScreen(std::string(kRebooting));
+  os.Do([] { forms::Application->OS().SetFocus(Form3->Handle()); });
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrOk);
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(2, 0)"});
+
+  os.ClearCalls();
+  ShowScreen(std::string(kRebooting));
+  os.Do([] { Form3->Button1->SetFocus(); });
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrCancel);
+  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
+  Exit();
+}
+
+TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
+  Start();
+  ShowScreen(std::string(kShuttingDown));
+  os.Post(os.Handle("TForm3"), WM_CLOSE);
+  os.Settle();
+  EXPECT_EQ(result, forms::mrCancel);
+  EXPECT_FALSE(ScreenUp());
+  EXPECT_TRUE(os.FindOwnWindow("TForm3")) << "hidden, not destroyed";
+
+  // Exit chosen from the tray menu while the screen is up.
+  ShowScreen(std::string(kShuttingDown));
+  Exit();
+  EXPECT_EQ(result, forms::mrCancel);
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
+}
+
+// --- What OK asks for ---
+
+struct Title {
+  std::string title;
+  std::vector<std::string> requests;
+};
+
+class TitleTest : public ConfirmTest, public testing::WithParamInterface<Title> {};
+
+TEST_P(TitleTest, OkComparesTheTitleExactlyAndClosesWithOne) {
+  Start();
+  ShowScreen(GetParam().title);
+  os.ClearCalls();
+  os.Click(Button("OK"));
+  os.Settle();
+  EXPECT_EQ(result, forms::mrOk);
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx", "SetSystemPowerState"}), GetParam().requests);
+  // The request is made while the screen is still up.
+  if (!GetParam().requests.empty()) {
+    EXPECT_LT(IndexOf(os.Calls(), "ExitWindowsEx"), IndexOf(os.Calls(), "ShowWindow(TForm3, 0)"));
+  }
+  EXPECT_FALSE(ScreenUp());
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
+                         testing::Values(Title{"! Shutting Down Your Computer",
+                                               {"ExitWindowsEx(1, 0)"}},
+                                         Title{"! Rebooting Your System", {"ExitWindowsEx(2, 0)"}},
+                                         Title{"! Logging Off", {"ExitWindowsEx(0, 0)"}},
+                                         Title{"! Restarting Windows", {"ExitWindowsEx(0, 0)"}},
+                                         Title{"! logging off", {}}, Title{"! Logging  Off", {}},
+                                         Title{"! Logging Off ", {}}, Title{" ! Logging Off", {}},
+                                         Title{"!Logging Off", {}}, Title{"Logging Off", {}},
+                                         Title{"? Logging Off", {}}, Title{"", {}}));
+
+TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNot) {
+  Start();
+  for (std::string_view title : {kShuttingDown, kRebooting, kLoggingOff}) {
+    ShowScreen(std::string(title));
+    os.PressKey(VK_RETURN);
+    os.Settle();
+  }
+  EXPECT_EQ(os.CallsTo({"EnableShutdownPrivilege", "ExitWindowsEx"}),
+            (std::vector<std::string>{"EnableShutdownPrivilege()", "ExitWindowsEx(1, 0)",
+                                      "EnableShutdownPrivilege()", "ExitWindowsEx(2, 0)",
+                                      "ExitWindowsEx(0, 0)"}));
+  Exit();
+}
+
+}  // namespace

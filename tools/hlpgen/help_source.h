@@ -28,36 +28,36 @@
 namespace hlpgen {
 
 struct Span {
-    std::string text;
-    bool bold = false;
-    std::string jump;  // context id of the target topic; empty for plain text
+  std::string text;
+  bool bold = false;
+  std::string jump;  // context id of the target topic; empty for plain text
 };
 
 struct Paragraph {
-    bool item = false;
-    std::vector<Span> spans;
+  bool item = false;
+  std::vector<Span> spans;
 };
 
 struct Topic {
-    std::string id;
-    std::string title;
-    std::vector<std::string> keywords;
-    std::optional<std::int32_t> map;
-    std::vector<Paragraph> paragraphs;
+  std::string id;
+  std::string title;
+  std::vector<std::string> keywords;
+  std::optional<std::int32_t> map;
+  std::vector<Paragraph> paragraphs;
 };
 
 struct HelpSource {
-    std::string title;
-    std::vector<Topic> topics;
+  std::string title;
+  std::vector<Topic> topics;
 };
 
 class SourceError : public std::runtime_error {
-public:
-    SourceError(int line, const std::string& message);
-    int line() const { return line_; }
+ public:
+  SourceError(int line, const std::string& message);
+  int line() const { return line_; }
 
-private:
-    int line_;
+ private:
+  int line_;
 };
 
 // Throws SourceError for anything the help file could not represent or that would leave a

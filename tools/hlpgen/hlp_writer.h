@@ -2,11 +2,11 @@
 // WinHelp 4.0 (winhlp32) and Wine's winhlp32 all open.
 #pragma once
 
-#include "help_source.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "help_source.h"
 
 namespace hlpgen {
 

@@ -14,8 +14,9 @@ namespace hlpgen {
 // characters of a context id only (letters, digits, "_" and "."); case does not count.
 std::int32_t context_hash(std::string_view id);
 
-// Throws std::runtime_error when the source does not fit the file's fixed limits: a paragraph
-// larger than a topic block, or an index tree larger than one B+ tree page.
+// Throws std::runtime_error when the source does not fit the file's fixed limits (a paragraph
+// larger than a topic block, an index tree larger than one B+ tree page) or when two context
+// ids have the same hash.
 std::vector<std::uint8_t> write_help_file(const HelpSource& source);
 
 }  // namespace hlpgen

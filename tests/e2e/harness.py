@@ -33,12 +33,12 @@ SCREEN = (1024, 768)
 DEADLINE = 60.0  # seconds; generous, since a loaded two-core machine runs Wine slowly
 CLICK_GAP = 0.65  # seconds between clicks that must not merge into a double click
 
-# The virtual desktop, the same size as the X screen. Installing Mono and Gecko would ask
-# questions on screen, and the menu builder would write into the host's home.
+# The virtual desktop, the same size as the X screen: it gives a taskbar with a notification area.
 DESKTOP_SETTINGS = [
     ("HKCU\\Software\\Wine\\Explorer", "Desktop", "Default"),
     ("HKCU\\Software\\Wine\\Explorer\\Desktops", "Default", f"{SCREEN[0]}x{SCREEN[1]}"),
 ]
+# Installing Mono and Gecko would ask on screen; the menu builder would write into the home folder.
 DLL_OVERRIDES = "winemenubuilder.exe=d;mscoree,mshtml="
 
 
@@ -231,9 +231,6 @@ class Screenshot:
     def count(self, color: tuple[int, int, int], rect: Rect) -> int:
         return sum(1 for p in self.pixels(rect) if p == color)
 
-    def differs(self, other: Screenshot, rect: Rect) -> bool:
-        return self.pixels(rect) != other.pixels(rect)
-
 
 class Xvfb:
     """A private X display on a free display number."""
@@ -295,7 +292,8 @@ def make_template(prefix: Path, home: Path, logs: Path) -> None:
     try:
         env = _wine_env(prefix, xvfb.display, home)
         log = logs / "template.log"
-        _run_logged(["wineboot", "-i"], env, log, timeout=300)
+        if _run_logged(["wineboot", "-i"], env, log, timeout=300):
+            raise RuntimeError(f"wineboot -i failed, see {log}")
         _run_logged(["wineserver", "-w"], env, log, timeout=300)
         for key, name, data in DESKTOP_SETTINGS:
             if _run_logged(["wine", "reg", "add", key, "/v", name, "/d", data, "/f"], env, log):
@@ -512,8 +510,8 @@ class WineSession:
             return None
         for line in out.splitlines():
             fields = line[4:].split("    ", 2)
-            if line.startswith("    ") and len(fields) == 3 and fields[0] == name:
-                return RegValue(fields[1], fields[2])
+            if line.startswith("    ") and len(fields) >= 2 and fields[0] == name:
+                return RegValue(fields[1], fields[2] if len(fields) == 3 else "")
         raise RuntimeError(f"unexpected reg output: {out!r}")
 
     def reg_add(self, key: str, name: str, data: str, type: str = "REG_SZ") -> None:
@@ -557,11 +555,12 @@ class WineSession:
     def move(self, x: int, y: int) -> None:
         self._xdotool("mousemove", "--sync", x, y)
 
-    def click(self, x: int, y: int, button: int = 1) -> None:
-        """A single click; waits out the double-click time since the previous click first."""
+    def click(self, x: int, y: int, button: int = 1, times: int = 1) -> None:
+        """A click (times=2: a double click); waits out the double-click time since the previous
+        click first, so that separate clicks never merge."""
         self.move(x, y)
         time.sleep(max(0.0, self._last_click + CLICK_GAP - time.monotonic()))
-        self._xdotool("click", button)
+        self._xdotool("click", "--repeat", times, "--delay", 100, button)
         self._last_click = time.monotonic()
 
     def key(self, *keys: str) -> None:

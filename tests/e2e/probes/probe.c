@@ -242,8 +242,9 @@ static int hold_hotkey(void)
 
 static int desktop(void)
 {
-    /* The first top-level window of the session makes Wine start its desktop process. */
-    CreateWindowA("STATIC", "Desktop keeper", WS_POPUP, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+    /* Asking for the desktop window makes Wine start its desktop process. Having no window of
+     * its own, the probe stays out of session ends, which end every process with a window. */
+    GetDesktopWindow();
     for (int waited = 0; !FindWindowA("Shell_TrayWnd", NULL); waited += 10) {
         if (waited > 60000) return 1;
         Sleep(10);

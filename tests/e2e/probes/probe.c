@@ -66,6 +66,8 @@ static BOOL CALLBACK print_window(HWND window, LPARAM unused)
     exe_of(pid, exe, sizeof exe);
     GetClassNameA(window, cls, sizeof cls);
     GetWindowTextA(window, title, sizeof title);
+    for (char *at = title; *at; ++at)
+        if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' '; /* keep one record a line */
     RECT r, c;
     GetWindowRect(window, &r);
     GetClientRect(window, &c);

@@ -1,0 +1,105 @@
+"""Proves the harness on tray_baseline.exe, the least a notification-area program can be, and the
+probe's stand-ins for other programs: what these tests see is what Dusktray's scenarios rely on."""
+
+import pytest
+
+import harness
+
+TIP = "Tray baseline"
+MAGENTA = (255, 0, 255)  # the baseline's icon
+
+
+@pytest.fixture
+def baseline(wine):
+    """tray_baseline.exe with its menu traced, once its icon is in the notification area."""
+    program = wine.start(harness.TRAY_BASELINE, debug=["+menu"])
+    return program, wine.wait_tray_icon(TIP)
+
+
+def test_icon_appears_in_the_notification_area(wine):
+    before = wine.screenshot()
+    wine.start(harness.TRAY_BASELINE)
+    icon = wine.wait_tray_icon(TIP)
+
+    assert icon.rect.bottom == harness.SCREEN[1]
+    after = wine.wait_screen(lambda shot: shot.count(MAGENTA, icon.rect), "the icon to be drawn")
+    assert after.pixel(*icon.rect.center) == MAGENTA
+    assert before.count(MAGENTA, icon.rect) == 0
+
+
+def test_right_click_opens_the_menu_read_from_the_trace_and_a_click_chooses(wine, baseline):
+    program, icon = baseline
+
+    wine.click(*icon.rect.center, button=3)
+    [(menu, window)] = wine.wait_popups(program)
+    assert menu.captions == ["Baseline item", "-", "Checked item", "Options", "Exit"]
+    assert [i.text for i in menu.items if i.checked] == ["Checked item"]
+    assert menu.item("Options").submenu
+
+    wine.move(*wine.item_center(menu, window, "Options"))
+    _, (submenu, _) = wine.wait_popups(program, count=2)
+    assert submenu.captions == ["Sub checked", "Sub plain"]
+    assert [i.checked for i in submenu.items] == [True, False]
+
+    wine.click(*wine.item_center(menu, window, "Exit"))
+    assert program.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+
+
+def test_close_request_ends_the_program(wine, baseline):
+    program, _ = baseline
+
+    assert wine.probe("close", "TrayBaseline") == [["closed"]]
+    assert program.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+
+
+def test_session_end_reaches_the_program_which_ends_itself(wine):
+    # Wine's session end terminates, with exit code 0, a process that outlives WM_ENDSESSION;
+    # only the trace tells that the program ended itself.
+    wine.set_relay(include=["user32.ExitWindowsEx", "kernel32.ExitProcess"],
+                   from_include=["probe", "tray_baseline"])
+    program = wine.start(harness.TRAY_BASELINE, debug=["+relay"])
+    wine.wait_tray_icon(TIP)
+
+    logoff = wine.start(harness.PROBE, "logoff", debug=["+relay"])
+    assert logoff.exit_code() == 0
+    assert harness.relay_calls(logoff.trace(), "user32.ExitWindowsEx") == ["00000000,00000000"]
+    assert program.exit_code() == 0
+    assert harness.relay_calls(program.trace(), "kernel32.ExitProcess") == ["00000000"]
+
+
+def test_cancelled_session_end_and_a_new_notification_area_leave_the_program_running(wine, baseline):
+    program, _ = baseline
+
+    answers = wine.probe("query-end", "tray_baseline.exe")
+    assert [kind for kind, _, _ in answers] == ["query", "query", "end", "end"]  # its window and its IME
+    assert all(answer == "1" for kind, _, answer in answers if kind == "query")
+    wine.wait_tray_icon(TIP)
+
+    assert [f[0] for f in wine.probe("tray-reset", "tray_baseline.exe")] == ["deleted"]
+    wine.wait_no_tray_icon(TIP)  # the baseline, like Dusktray, does not add its icon again
+    assert program.running()
+
+
+def test_keys_reach_a_hot_key_that_another_program_then_cannot_take(wine):
+    holder = wine.start(harness.PROBE, "hold-hotkey", name="holder")
+    holder.wait_output("ready")
+
+    wine.key("alt+3")
+    holder.wait_output("hotkey")
+    code, out = wine.run(harness.PROBE, "hold-hotkey")
+    assert code == 1 and out.startswith("taken")
+
+
+def test_registry_values_round_trip_and_a_key_can_be_made_read_only(wine):
+    key = "HKCU\\Software\\Vernwood\\Dusktray"
+    assert wine.reg_query(key, "SetMenu") is None
+    wine.reg_add(key, "SetMenu", "1", type="REG_DWORD")
+    assert wine.reg_query(key, "SetMenu") == harness.RegValue("REG_DWORD", "0x1")
+    assert wine.reg_delete(key, "SetMenu")
+    assert not wine.reg_delete(key, "SetMenu")
+
+    assert wine.probe("deny-write", key) == [["RegSetKeySecurity 0"]]
+    with pytest.raises(RuntimeError):
+        wine.reg_add(key, "SetMenu", "1", type="REG_DWORD")

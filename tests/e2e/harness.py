@@ -27,6 +27,7 @@ BUILD = Path(os.environ.get("DUSKTRAY_BUILD", REPO / "build" / "win32"))
 PROBES = BUILD / "tests" / "e2e" / "probes"
 PROBE = PROBES / "probe.exe"
 TRAY_BASELINE = PROBES / "tray_baseline.exe"
+RECORDER = PROBES / "recorder.exe"
 DUSKTRAY = BUILD / "Dusktray.exe"
 
 SCREEN = (1024, 768)

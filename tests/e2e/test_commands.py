@@ -1,0 +1,199 @@
+"""The system commands and the confirmation screen of the real Dusktray.exe under Wine: what the
+screen shows, what OK and Esc do, the session and power requests seen in Wine's relay trace, and
+the programs started by command line, played by recorders placed beside the exe."""
+
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+import harness
+
+TIP = "Dusktray"
+OPTIONS_KEY = "HKLM\\Software\\Vernwood\\Dusktray\\1.0"
+PANEL = harness.Rect(272, 240, 272 + 265, 240 + 89)
+TASKBAR_TOP = harness.SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
+WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
+RELAYED = [
+    "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
+    "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
+    "user32.DrawTextA", "user32.CreateWindowExA",
+]
+
+
+def start_dusktray(wine, exe, recorders=()):
+    """Dusktray in a folder of its own with the given recorders beside it, its menu and its calls
+    traced, once its icon is in the notification area."""
+    installed = wine.install(exe)
+    for name in recorders:
+        shutil.copy2(harness.RECORDER, installed.parent / name)
+    wine.set_relay(include=RELAYED, from_include=["dusktray"])
+    program = wine.start(installed, debug=["+menu", "+relay"], name="dusktray")
+    return program, wine.wait_tray_icon(TIP), installed
+
+
+def choose(wine, program, icon, caption):
+    wine.click(*icon.rect.center, button=3)
+    [(menu, window)] = wine.wait_popups(program)
+    wine.click(*wine.item_center(menu, window, caption))
+
+
+def calls(program, function):
+    return harness.relay_calls(program.trace(), function)
+
+
+def settled_screenshot(wine):
+    """A screenshot once the screen has stopped changing."""
+    previous = [wine.screenshot()]
+
+    def settled():
+        shot = wine.screenshot()
+        same = shot.pixels(harness.Rect(0, 0, *harness.SCREEN)) == previous[0].pixels(
+            harness.Rect(0, 0, *harness.SCREEN))
+        previous[0] = shot
+        return shot if same else None
+
+    return harness.wait_for(settled, "the screen to settle", interval=0.3)
+
+
+def visible_window(wine, exe, count):
+    return harness.wait_for(
+        lambda: len([w for w in wine.windows() if w.exe.lower() == exe and w.visible]) >= count,
+        f"{count} visible window(s) of {exe}")
+
+
+def warning_sign():
+    rgb = subprocess.run(["convert", str(WARNING_JPG), "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+
+
+def screen_mismatches(shot, desktop):
+    """Where the shot differs from the confirmation screen over `desktop`, the screen at start-up:
+    even rows black edge to edge, odd rows the desktop (the taskbar's aside), the panel at its
+    place with its frame, the title strip in the desktop's colour and the warning sign."""
+    wrong = []
+    width, height = harness.SCREEN
+    black = [(0, 0, 0)] * width
+    for y in range(height):
+        row = shot.pixels(harness.Rect(0, y, width, y + 1))
+        expected = black if y % 2 == 0 else desktop.pixels(harness.Rect(0, y, width, y + 1))
+        if PANEL.top <= y < PANEL.bottom:
+            row[PANEL.left:PANEL.right] = expected[PANEL.left:PANEL.right]
+        if (y % 2 == 0 or y < TASKBAR_TOP) and row != expected:
+            x = next(x for x in range(width) if row[x] != expected[x])
+            wrong.append(f"({x}, {y}) is {row[x]}, expected {expected[x]}")
+            if len(wrong) > 20:
+                return wrong
+    white = (255, 255, 255)
+    if shot.pixel(PANEL.left, PANEL.top) != white or shot.pixel(PANEL.left, PANEL.top + 44) != white:
+        wrong.append("the panel's raised frame is not at its place")
+    strip = harness.Rect(PANEL.left + 4, PANEL.top + 4, PANEL.right - 4, PANEL.top + 20)
+    desktop_colour = desktop.pixel(width - 1, 0)
+    if shot.count(desktop_colour, strip) < strip.width * strip.height // 2:
+        wrong.append(f"the title strip is not in the desktop's colour {desktop_colour}")
+    if not shot.count(white, strip):
+        wrong.append("no white title text in the strip")
+    sign = harness.Rect(PANEL.left + 16, PANEL.top + 32, PANEL.left + 16 + 41, PANEL.top + 32 + 40)
+    expected = warning_sign()
+    off = sum(1 for got, want in zip(shot.pixels(sign), expected)
+              if max(abs(a - b) for a, b in zip(got, want)) > 3)
+    if off:
+        wrong.append(f"{off} pixels of the warning sign differ")
+    return wrong
+
+
+def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, dusktray_exe):
+    wine.start("notepad", name="early")  # on the desktop when Dusktray starts
+    visible_window(wine, "notepad.exe", 1)
+    desktop = settled_screenshot(wine)
+    program, icon, _ = start_dusktray(wine, dusktray_exe)
+    wine.start("winver", name="late")  # opened after start-up: not in the snapshot
+    visible_window(wine, "winver.exe", 1)
+    above_taskbar = harness.Rect(0, 0, harness.SCREEN[0], TASKBAR_TOP)
+    assert settled_screenshot(wine).pixels(above_taskbar) != desktop.pixels(above_taskbar)
+
+    choose(wine, program, icon, "ShutDown  (Alt+6)")
+    try:
+        wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen")
+    except TimeoutError:
+        pytest.fail("\n".join(screen_mismatches(wine.screenshot(), desktop)))
+    [screen] = [w for w in wine.windows() if w.cls == "TForm3"]
+    assert screen.visible and screen.rect == harness.Rect(0, 0, *harness.SCREEN)
+    assert any('"! Shutting Down Your Computer"' in args for args in calls(program, "user32.DrawTextA"))
+
+    wine.key("Escape")
+    harness.wait_for(lambda: not [w for w in wine.windows() if w.cls == "TForm3" and w.visible],
+                     "the screen to close")
+    assert program.running()
+    assert calls(program, "user32.ExitWindowsEx") == []
+
+    # Again, by hot key, and OK: the privilege, the request, the options saved, the end.
+    wine.key("alt+6")
+    wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen again")
+    wine.key("Return")
+    assert program.exit_code() == 0
+    assert calls(program, "user32.ExitWindowsEx") == ["00000001,00000000"]
+    trace = program.trace()
+    order = [trace.index("Call advapi32.AdjustTokenPrivileges"), trace.index("Call user32.ExitWindowsEx"),
+             trace.index("Call advapi32.RegDeleteValueA"), trace.lower().index("call kernel32.exitprocess")]
+    assert order == sorted(order)
+    assert calls(program, "kernel32.ExitProcess") == ["00000000"]
+
+
+@pytest.mark.parametrize("keys, flags, privileged", [
+    ("alt+3", "00000000", False),  # LogOff
+    ("alt+4", "00000000", False),  # Restart Windows: a log-off too
+    ("alt+5", "00000002", True),   # Reboot
+    ("alt+6", "00000001", True),   # ShutDown
+])
+def test_with_warnings_off_each_session_command_ends_the_session_at_once(
+        wine, dusktray_exe, keys, flags, privileged):
+    wine.reg_add(OPTIONS_KEY, "SetMenu", "Show Warnings")
+    program, _, _ = start_dusktray(wine, dusktray_exe)
+    wine.key(keys)
+    assert program.exit_code() == 0
+    assert calls(program, "user32.ExitWindowsEx") == [f"{flags},00000000"]
+    assert bool(calls(program, "advapi32.AdjustTokenPrivileges")) == privileged
+    assert not [args for args in calls(program, "user32.CreateWindowExA") if '"TForm3"' in args]
+
+
+def test_standby_asks_for_a_forced_suspend(wine, dusktray_exe):
+    program, _, _ = start_dusktray(wine, dusktray_exe)
+    wine.key("alt+2")
+    harness.wait_for(lambda: calls(program, "kernel32.SetSystemPowerState"), "the suspend request")
+    assert calls(program, "kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
+    assert calls(program, "advapi32.AdjustTokenPrivileges")
+    assert program.running()
+
+
+def records(folder: Path, name: str):
+    log = folder / f"{name}.log"
+    return [line.split("\t") for line in log.read_text().splitlines()] if log.exists() else []
+
+
+def test_tools_and_help_reach_the_programs_beside_the_exe_with_their_exact_requests(wine, dusktray_exe):
+    program, icon, installed = start_dusktray(
+        wine, dusktray_exe, recorders=["CONTROL.EXE", "Command.com", "winhlp32.exe"])
+    folder = installed.parent
+
+    choose(wine, program, icon, "Display Settings")
+    assert harness.wait_for(lambda: records(folder, "CONTROL"), "CONTROL.EXE") == [
+        ["cmdline", "CONTROL.EXE DESK.CPL"]]
+
+    wine.key("alt+7")
+    assert harness.wait_for(lambda: records(folder, "Command"), "Command.com") == [
+        ["cmdline", "Command.com"]]
+
+    choose(wine, program, icon, "Help")
+    help_file = "C:\\Dusktray\\Dkthelp.hlp"  # the program's folder, as Wine names it
+    [main_form] = [w for w in wine.windows() if w.cls == "TForm1"]
+    seen = harness.wait_for(lambda: len(records(folder, "winhlp32")) >= 2 and records(folder, "winhlp32"),
+                            "the help request")
+    assert seen == [["cmdline", "winhlp32.exe -x"], ["help", f"{main_form.hwnd:08x}", "3", "0", help_file]]
+
+    # At its end the program tells the help system that it no longer needs the file.
+    choose(wine, program, icon, "Exit")
+    assert program.exit_code() == 0
+    assert records(folder, "winhlp32")[-1][2:] == ["2", "0", help_file]

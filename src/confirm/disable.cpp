@@ -109,13 +109,17 @@ void TForm3::FormCreate(TObject*) {
     bitmap->Canvas()->CopyRect(screen, desktop.Canvas, screen);
   }
   // A dotted pen over a solid black brush draws a continuous black row, gaps and all; each line
-  // stops one pixel short of the width, which is the last pixel of the row.
+  // stops one pixel short of the width, which is the last pixel of the row. The display's size is
+  // read once for the pass: under Wine every read is a round trip to its server, which would cost
+  // more than the rows, and nothing else of the program runs while the snapshot is taken.
   TCanvas& canvas = *Image2->Picture.Bitmap()->Canvas();
-  for (int y = 0; y < Screen::Height(); y += 2) {
+  const int width = Screen::Width();
+  const int height = Screen::Height();
+  for (int y = 0; y < height; y += 2) {
     canvas.Brush.Color = clBlack;
     canvas.Pen.Style = psDot;
     canvas.MoveTo(0, y);
-    canvas.LineTo(Screen::Width(), y);
+    canvas.LineTo(width, y);
   }
 }
 

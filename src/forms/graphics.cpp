@@ -57,11 +57,15 @@ void TCanvas::Deselect(platform::Hgdiobj& slot, platform::Hgdiobj original) {
   slot = {};
 }
 
+// A dotted line over a solid brush of the pen's own colour is a continuous line in that colour:
+// it is drawn with the solid pen, which GDI draws in one run instead of dot by dot.
 void TCanvas::RequirePen() {
-  if (pen_ != platform::Hpen{} && penInForce_ == Pen) return;
-  int style = Pen.Style == psDot ? PS_DOT : Pen.Style == psClear ? PS_NULL : PS_SOLID;
-  Select(pen_, originalPen_, OS().CreatePen(style, Pen.Width, ColorToRGB(Pen.Color)));
-  penInForce_ = Pen;
+  TPen pen = Pen;
+  if (pen.Style == psDot && Brush.Style == bsSolid && Brush.Color == pen.Color) pen.Style = psSolid;
+  if (pen_ != platform::Hpen{} && penInForce_ == pen) return;
+  int style = pen.Style == psDot ? PS_DOT : pen.Style == psClear ? PS_NULL : PS_SOLID;
+  Select(pen_, originalPen_, OS().CreatePen(style, pen.Width, ColorToRGB(pen.Color)));
+  penInForce_ = pen;
 }
 
 // The brush is the background of lines and text: a solid brush makes the gaps of a dotted line

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-class Win32Platform final : public Platform {
+// Not final: a benchmark watches the message loop through it.
+class Win32Platform : public Platform {
  public:
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;

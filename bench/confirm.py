@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""Benchmarks of the confirmation screen under Wine, each against its baseline measured in the same
+run, at display sizes 1024x768, 1920x1080 and 3840x2160 (a private Xvfb and Wine's virtual desktop
+of that size, a fresh copy of one template prefix per size):
+
+- the snapshot: FormCreate's capture of the desktop plus its dimming pass, against the capture
+  alone into the same bitmap (confirm_bench snapshot);
+- the showing: ShutDown's menu handler until every window is painted (the screen, its panel, its
+  buttons), against a bare full-screen form shown the same way (confirm_bench show). The first
+  showing creates the windows and is reported apart; the medians are over the later ones.
+
+    /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
+"""
+
+import argparse
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+import harness  # noqa: E402
+
+SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
+
+
+def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
+    """Runs a Wine command with its output in files (a pipe would never reach its end)."""
+    out, err = folder / f"{name}.out", folder / f"{name}.err"
+    with open(out, "wb") as out_file, open(err, "wb") as err_file:
+        code = subprocess.run(args, env=env, stdout=out_file, stderr=err_file,
+                              stdin=subprocess.DEVNULL, timeout=timeout).returncode
+    if code:
+        raise RuntimeError(f"{' '.join(map(str, args))} exited with {code}, see {err}")
+    return out.read_text()
+
+
+def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int) -> dict:
+    harness.SCREEN = size
+    width, height = size
+    xvfb = harness.Xvfb(folder / f"xvfb-{width}x{height}.log")
+    prefix = folder / f"prefix-{width}x{height}"
+    try:
+        subprocess.run(["cp", "-a", str(template), str(prefix)], check=True)
+        env = harness._wine_env(prefix, xvfb.display, home)
+        run_logged(["wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", "Default",
+                    "/d", f"{width}x{height}", "/f"], env, folder, "reg", harness.DEADLINE)
+        run_logged(["wineserver", "-w"], env, folder, "wait", 300)
+        records = {}
+        for mode in ("snapshot", "show"):
+            out = run_logged(["wine", str(exe), mode, str(runs)], env, folder,
+                             f"{mode}-{width}x{height}", 600)
+            records[mode] = [tuple(float(v) for v in line.split("\t")[1:])
+                             for line in out.splitlines() if line.startswith(mode)]
+        return records
+    finally:
+        env = harness._wine_env(prefix, xvfb.display, home)
+        subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb.stop()
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+def report(size, records) -> None:
+    width, height = size
+    capture, snapshot = zip(*records["snapshot"])
+    print(f"{width}x{height}")
+    print(f"  capture alone       median {statistics.median(capture):8.3f} ms")
+    print(f"  snapshot + dimming  median {statistics.median(snapshot):8.3f} ms   "
+          f"ratio of medians {statistics.median(snapshot) / statistics.median(capture):5.2f}")
+    (bare_first, screen_first), *later = records["show"]
+    bare, screen = zip(*later)
+    print(f"  bare form shown     median {statistics.median(bare):8.3f} ms   (first {bare_first:.1f} ms)")
+    print(f"  confirmation screen median {statistics.median(screen):8.3f} ms   (first {screen_first:.1f} ms)"
+          f"   ratio of medians {statistics.median(screen) / statistics.median(bare):5.2f}")
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--exe", type=Path, default=harness.BUILD / "bench" / "confirm_bench.exe")
+    parser.add_argument("--runs", type=int, default=41)
+    args = parser.parse_args()
+    if not args.exe.exists():
+        sys.exit(f"{args.exe} is missing: build the win32 preset first")
+    with tempfile.TemporaryDirectory(prefix="confirm-bench-") as tmp:
+        folder = Path(tmp)
+        home, template = folder / "home", folder / "template"
+        harness.make_template(template, home, folder)
+        for size in SIZES:
+            report(size, measure(template, home, folder, size, args.exe, args.runs))
+
+
+if __name__ == "__main__":
+    main()

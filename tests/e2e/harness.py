@@ -96,6 +96,17 @@ class Window:
 
 
 @dataclass(frozen=True)
+class Child:
+    """A child window (a control) of a top-level window; its rect is in screen coordinates."""
+
+    hwnd: int
+    visible: bool
+    rect: Rect
+    cls: str
+    text: str
+
+
+@dataclass(frozen=True)
 class TrayIcon:
     tip: str
     rect: Rect  # screen coordinates of the icon's cell in the notification area
@@ -464,6 +475,10 @@ class WineSession:
             Window(int(f[0], 16), int(f[1]), f[2], f[3] == "1", Rect.parse(f[4]), Rect.parse(f[5]), f[6], f[7])
             for f in self.probe("windows")
         ]
+
+    def children(self, window: Window) -> list[Child]:
+        return [Child(int(f[0], 16), f[1] == "1", Rect.parse(f[2]), f[3], f[4] if len(f) > 4 else "")
+                for f in self.probe("children", f"{window.hwnd:x}")]
 
     def tray_icons(self) -> list[TrayIcon]:
         return [TrayIcon(f[1], Rect.parse(f[2])) for f in self.probe("tray") if f[0] == "icon"]

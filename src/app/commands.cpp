@@ -14,7 +14,7 @@ void TForm1::SessionCommand(const std::string& title, std::uint32_t exitFlags) {
     EndSession(exitFlags);
     return;
   }
-  Form3->Label2->Caption = title;
+  Form3->Label2->SetCaption(title);
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;

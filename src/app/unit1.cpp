@@ -44,12 +44,9 @@ constexpr MenuLayout kPopupMenu1[] = {
 
 TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
   Caption = "Form1";
-  BorderStyle = forms::TBorderStyle::bsNone;
-  FormStyle = forms::TFormStyle::fsStayOnTop;
-  Left = 194;
-  Top = 180;
-  Width = 107;
-  Height = 71;
+  BorderStyle = forms::bsNone;
+  FormStyle = forms::fsStayOnTop;
+  SetBounds(194, 180, 107, 71);
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
@@ -83,7 +80,7 @@ TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
 }
 
 void TForm1::FormCreate(TObject*) {
-  Left = -5000;
+  SetLeft(-5000);
   Application->OS().ShowWindowAsync(Handle(), SW_HIDE);
   Warn1->Checked = !CheckWarn();
   SWW1->Checked = CheckWind();

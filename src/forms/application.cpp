@@ -73,11 +73,26 @@ bool TApplication::ProcessMessage() {
   if (!os_.PeekMessageA(msg, PM_REMOVE)) return false;
   if (msg.message == WM_QUIT) {
     terminated_ = true;
-  } else {
+  } else if (!(msg.message == WM_KEYDOWN && DialogKey(msg))) {
     os_.TranslateMessage(msg);
     os_.DispatchMessageA(msg);
   }
   return true;
+}
+
+// The keys that move through a form and press its buttons are the form library's, before the
+// focused control sees them. What they start runs outside any window's message, so its errors
+// are caught here.
+bool TApplication::DialogKey(const platform::Msg& msg) {
+  try {
+    for (TForm* form : std::vector(forms_)) {
+      if (form->DialogKey(msg.hwnd, msg.wParam)) return true;
+    }
+  } catch (const std::exception& error) {
+    HandleException(error);
+    return true;
+  }
+  return false;
 }
 
 void TApplication::HandleMessage() {

@@ -51,6 +51,7 @@ class TApplication : public TComponent, public TWindowHost {
  private:
   void Adopt(TForm* form);
   bool ProcessMessage();
+  bool DialogKey(const platform::Msg& msg);
 
   platform::Platform& os_;
   std::string title_;

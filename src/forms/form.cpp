@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "forms/application.h"
@@ -23,12 +24,27 @@ void Guarded(const TNotifyEvent& event, TObject* sender) {
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner, std::string className)
-    : TComponent(AOwner), className_(std::move(className)) {}
+int Screen::Width() { return Application->OS().GetSystemMetrics(SM_CXSCREEN); }
 
-TForm::~TForm() { DestroyHandle(); }
+int Screen::Height() { return Application->OS().GetSystemMetrics(SM_CYSCREEN); }
+
+int Screen::PixelsPerInch() {
+  platform::Platform& os = Application->OS();
+  platform::Hdc screen = os.GetDC({});
+  int pixelsPerInch = os.GetDeviceCaps(screen, LOGPIXELSY);
+  os.ReleaseDC({}, screen);
+  return pixelsPerInch;
+}
+
+TForm::TForm(TComponent* AOwner, std::string className)
+    : TWinControl(AOwner, nullptr, {}, alNone, 0, false), className_(std::move(className)) {
+  SetFont({});
+}
+
+TForm::~TForm() { DestroyWnd(); }
 
 void TForm::AfterConstruction() {
+  ScaleForDensity();
   LoadedAll();
   Guarded(OnCreate, this);
 }
@@ -38,38 +54,70 @@ void TForm::BeforeDestruction() {
   Guarded(OnDestroy, this);
 }
 
-platform::Hwnd TForm::Handle() {
-  if (!HandleAllocated()) {
-    std::uint32_t exStyle = FormStyle == TFormStyle::fsStayOnTop ? WS_EX_TOPMOST : 0;
-    std::uint32_t style = WS_POPUP | WS_CLIPSIBLINGS;
-    if (BorderStyle == TBorderStyle::bsDialog) style |= WS_CAPTION | WS_SYSMENU;
-    // Owned by the application window, so the form has no taskbar button of its own.
-    CreateHandle({.exStyle = exStyle,
-                  .className = className_,
-                  .title = Caption,
-                  .style = style,
-                  .x = Left,
-                  .y = Top,
-                  .width = Width,
-                  .height = Height,
-                  .parent = Application->Handle()});
+void TForm::ScaleForDensity() {
+  int pixelsPerInch = Screen::PixelsPerInch();
+  if (pixelsPerInch == PixelsPerInch) return;
+  TFont font = Font();
+  font.Height = MulDiv(font.Height, pixelsPerInch, PixelsPerInch);
+  SetFont(font);
+
+  platform::Platform& os = Application->OS();
+  platform::Hdc screen = os.GetDC({});
+  int textHeight = 0;
+  {
+    TCanvas canvas;
+    canvas.SetHandle(screen);
+    canvas.Font = font;
+    TRect extent{};
+    textHeight = canvas.DrawText(extent, "0", DT_CALCRECT);
   }
-  return WindowHandle();
+  os.ReleaseDC({}, screen);
+
+  for (TControl* control : Controls()) control->ChangeScale(textHeight, TextHeight);
+  SetBounds(Left(), Top(), MulDiv(Width(), textHeight, TextHeight),
+            MulDiv(Height(), textHeight, TextHeight));
+  PixelsPerInch = pixelsPerInch;
+  TextHeight = textHeight;
 }
 
-void TForm::SetVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  Application->OS().ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+platform::WindowSpec TForm::CreateParams() {
+  std::uint32_t style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (BorderStyle == bsDialog) style |= WS_CAPTION | WS_SYSMENU;
+  // Owned by the application window, so the form has no taskbar button of its own.
+  return {.exStyle = FormStyle == fsStayOnTop ? WS_EX_TOPMOST : 0u,
+          .className = className_,
+          .title = Caption,
+          .style = style,
+          .parent = Application->Handle()};
+}
+
+void TForm::Paint(TCanvas& canvas) {
+  if (Color == clNone) return;
+  canvas.Brush.Color = Color;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect({0, 0, Width(), Height()});
 }
 
 void TForm::Show() {
-  if (!visible_ && OnShow) OnShow(this);
-  SetVisible(true);
-  Application->OS().SetForegroundWindow(Handle());
+  platform::Platform& os = Application->OS();
+  if (!visible_) {
+    visible_ = true;
+    if (!shown_ && Position != poDesigned) {
+      SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
+                Height());
+    }
+    shown_ = true;
+    if (OnShow) OnShow(this);
+    os.ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+  }
+  os.SetForegroundWindow(Handle());
 }
 
-void TForm::Hide() { SetVisible(false); }
+void TForm::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  Application->OS().ShowWindow(Handle(), SW_HIDE);
+}
 
 bool TForm::CloseQuery() {
   bool canClose = true;
@@ -108,6 +156,39 @@ int TForm::ShowModal() {
   return ModalResult;
 }
 
+void TForm::SetFocus() {
+  if (!visible_) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  SetWindowFocus();
+}
+
+void TForm::SetWindowFocus() {
+  Application->OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
+}
+
+bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
+  if (!visible_ || !HandleAllocated()) return false;
+  TWinControl* focused = FindControl(target);
+  if (!focused && target != Handle()) return false;
+  std::vector<TWinControl*> tabOrder = TabOrderList();
+  if (key == VK_TAB) {
+    if (tabOrder.empty()) return true;
+    auto at = std::find(tabOrder.begin(), tabOrder.end(), focused);
+    auto next = at == tabOrder.end() || std::next(at) == tabOrder.end() ? tabOrder.begin()
+                                                                        : std::next(at);
+    (*next)->SetFocus();
+    return true;
+  }
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  auto* pressed = key == VK_RETURN ? dynamic_cast<TButton*>(focused) : nullptr;
+  for (auto it = tabOrder.begin(); !pressed && it != tabOrder.end(); ++it) {
+    auto* button = dynamic_cast<TButton*>(*it);
+    if (button && (key == VK_RETURN ? button->Default() : button->Cancel())) pressed = button;
+  }
+  if (!pressed) return false;
+  pressed->Click();
+  return true;
+}
+
 std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) {
   switch (message) {
@@ -116,8 +197,21 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam,
       return 0;
     case WM_QUERYENDSESSION:
       return CloseQuery() ? 1 : 0;
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) == WA_INACTIVE) {
+        if (TWinControl* focused = FindControl(Application->OS().GetFocus())) {
+          ActiveControl = focused;
+        }
+      } else {
+        if (!ActiveControl) {
+          std::vector<TWinControl*> tabOrder = TabOrderList();
+          if (!tabOrder.empty()) ActiveControl = tabOrder.front();
+        }
+        SetWindowFocus();
+      }
+      return 0;
     default:
-      return Default(message, wParam, lParam);
+      return TWinControl::Dispatch(message, wParam, lParam);
   }
 }
 

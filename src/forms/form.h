@@ -4,12 +4,15 @@
 #include <functional>
 #include <string>
 
-#include "forms/window.h"
+#include "forms/controls.h"
 
 namespace forms {
 
-enum class TBorderStyle { bsNone, bsDialog };
-enum class TFormStyle { fsNormal, fsStayOnTop };
+enum TBorderStyle { bsNone, bsDialog };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMaximized };
+// Where the form goes at its first showing.
+enum TPosition { poDesigned, poScreenCenter, poDesktopCenter };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
@@ -17,26 +20,36 @@ inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
-class TForm : public TComponent, public TWindowHost {
+// The primary display, read from the system at every use.
+namespace Screen {
+int Width();
+int Height();
+int PixelsPerInch();
+}  // namespace Screen
+
+class TForm : public TWinControl {
  public:
   TForm(TComponent* AOwner, std::string className);
   ~TForm() override;
 
   // Layout.
   std::string Caption;
-  TBorderStyle BorderStyle = TBorderStyle::bsNone;
-  TFormStyle FormStyle = TFormStyle::fsNormal;
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
+  TBorderStyle BorderStyle = bsNone;
+  TFormStyle FormStyle = fsNormal;
+  TWindowState WindowState = wsNormal;
+  TPosition Position = poDesigned;
+  TColor Color = clBtnFace;  // clNone: the controls cover the form
+  // What the layout was designed at. At another density the form's font is scaled by the ratio
+  // of pixels per inch, and positions and sizes by the ratio of that font's text height to
+  // TextHeight.
+  int PixelsPerInch = 96;
+  int TextHeight = 13;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
   TNotifyEvent OnDestroy;
 
-  platform::Hwnd Handle();  // creates the window on first use
   bool Visible() const { return visible_; }
   void Show();
   void Hide();
@@ -45,20 +58,34 @@ class TForm : public TComponent, public TWindowHost {
   int ShowModal();
   int ModalResult = mrNone;
 
+  // The control that gets the focus when the form becomes active: at first the first one in tab
+  // order, later the one that had the focus when the form was last left.
+  TWinControl* ActiveControl = nullptr;
+  // Raises EInvalidOperation when the form is not visible.
+  void SetFocus() override;
+  // Enter, Esc and Tab pressed in `target`, when it is the form's window or one of its
+  // controls': Enter presses the focused button, else the default one; Esc the cancel button;
+  // Tab moves the focus on. True when the key was used.
+  bool DialogKey(platform::Hwnd target, std::uintptr_t key);
+
   // The form library's creation and destruction steps around the constructor and destructor.
   void AfterConstruction();
   void BeforeDestruction();
 
  protected:
+  platform::WindowSpec CreateParams() override;
+  void Paint(TCanvas& canvas) override;
   std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,
                          std::intptr_t lParam) override;
 
  private:
-  void SetVisible(bool visible);
+  void ScaleForDensity();
+  void SetWindowFocus();
 
   std::string className_;
   bool visible_ = false;
   bool modal_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace forms

@@ -8,8 +8,8 @@ namespace forms {
 
 using namespace platform::win;
 
-void TWindowHost::CreateHandle(platform::WindowSpec spec) {
-  spec.proc = this;
+void TWindowHost::CreateHandle(platform::WindowSpec spec, bool systemClass) {
+  spec.proc = systemClass ? nullptr : this;
   creating_ = true;
   handle_ = Application->OS().CreateWindowExA(spec);
   creating_ = false;

@@ -20,7 +20,8 @@ class TWindowHost : public platform::WindowProc {
  protected:
   ~TWindowHost() = default;
 
-  void CreateHandle(platform::WindowSpec spec);
+  // A window of a system class keeps that class's procedure: its messages do not come here.
+  void CreateHandle(platform::WindowSpec spec, bool systemClass = false);
   void DestroyHandle();
   platform::Hwnd WindowHandle() const { return handle_; }
 

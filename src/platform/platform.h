@@ -21,8 +21,15 @@ enum class Hmenu : std::uintptr_t {};
 enum class Hkey : std::uintptr_t {};
 enum class Hicon : std::uintptr_t {};
 enum class Hdc : std::uintptr_t {};
-enum class Hbitmap : std::uintptr_t {};
-enum class Hfont : std::uintptr_t {};
+// A pen, brush, font or bitmap; like Windows, one handle type takes them all to SelectObject.
+enum class Hgdiobj : std::uintptr_t {};
+using Hpen = Hgdiobj;
+using Hbrush = Hgdiobj;
+using Hfont = Hgdiobj;
+using Hbitmap = Hgdiobj;
+
+// A colour as GDI takes it: 0x00BBGGRR.
+using ColorRef = std::uint32_t;
 
 struct Point {
   int x = 0;
@@ -36,6 +43,7 @@ struct Rect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const Rect&) const = default;
 };
 
 struct Msg {
@@ -87,10 +95,18 @@ struct Pixels {
   const std::uint32_t* bits = nullptr;
 };
 
+// The arguments of CreateFontA that the program varies; the rest are the defaults.
 struct Font {
   std::string face;
   int height = 0;  // LOGFONT height: negative for the character height in pixels
   bool bold = false;
+};
+
+// The fields of PAINTSTRUCT that the program reads.
+struct PaintStruct {
+  Hdc hdc{};
+  bool fErase = false;
+  Rect rcPaint;
 };
 
 class Platform {
@@ -168,6 +184,42 @@ class Platform {
   virtual long RegDeleteValueA(Hkey key, std::string_view valueName) = 0;
   virtual long RegCloseKey(Hkey key) = 0;
 
+  // Keyboard focus.
+  virtual Hwnd SetFocus(Hwnd hwnd) = 0;
+  virtual Hwnd GetFocus() = 0;
+
+  // Painting: drawing contexts, GDI objects and the drawing the controls do.
+  virtual Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) = 0;
+  virtual bool EndPaint(Hwnd hwnd, const PaintStruct& paint) = 0;
+  virtual bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) = 0;
+  virtual Hdc GetDC(Hwnd hwnd) = 0;  // a null window: the screen
+  virtual Hdc GetWindowDC(Hwnd hwnd) = 0;
+  virtual int ReleaseDC(Hwnd hwnd, Hdc dc) = 0;
+  virtual Hdc CreateCompatibleDC(Hdc dc) = 0;
+  virtual bool DeleteDC(Hdc dc) = 0;
+  virtual int GetDeviceCaps(Hdc dc, int index) = 0;
+  virtual ColorRef GetSysColor(int index) = 0;
+  virtual Hbitmap CreateCompatibleBitmap(Hdc dc, int width, int height) = 0;
+  virtual Hpen CreatePen(int style, int width, ColorRef color) = 0;
+  virtual Hbrush CreateSolidBrush(ColorRef color) = 0;
+  virtual Hfont CreateFontA(const Font& font) = 0;
+  virtual Hgdiobj SelectObject(Hdc dc, Hgdiobj object) = 0;
+  virtual bool DeleteObject(Hgdiobj object) = 0;
+  virtual int SetBkMode(Hdc dc, int mode) = 0;
+  virtual ColorRef SetBkColor(Hdc dc, ColorRef color) = 0;
+  virtual ColorRef SetTextColor(Hdc dc, ColorRef color) = 0;
+  virtual bool MoveToEx(Hdc dc, int x, int y) = 0;  // the old position is not asked for
+  virtual bool LineTo(Hdc dc, int x, int y) = 0;
+  virtual int FillRect(Hdc dc, const Rect& rect, Hbrush brush) = 0;
+  virtual bool StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source, int sourceX,
+                          int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) = 0;
+  // The whole picture, top-down, with its top-left corner at (x, y).
+  virtual int SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) = 0;
+  virtual int DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) = 0;
+  // DI_NORMAL, no animation step, no flicker-free brush; a width or height of 0 takes the
+  // icon's own.
+  virtual bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) = 0;
+
  protected:
   ~Platform() = default;
 };
@@ -175,13 +227,20 @@ class Platform {
 // Windows' values for the constants the program uses.
 namespace win {
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
+inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
+inline constexpr std::uint32_t WM_SETFONT = 0x0030;
+inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
@@ -190,19 +249,39 @@ inline constexpr std::uint32_t WM_APP = 0x8000;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 
+inline constexpr std::uintptr_t WA_INACTIVE = 0;
+inline constexpr std::uintptr_t WA_ACTIVE = 1;
+
+inline constexpr std::uintptr_t VK_TAB = 0x09;
+inline constexpr std::uintptr_t VK_RETURN = 0x0D;
+inline constexpr std::uintptr_t VK_ESCAPE = 0x1B;
+inline constexpr std::uintptr_t VK_SPACE = 0x20;
+
+inline constexpr std::uint32_t BN_CLICKED = 0;
+inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0;
+inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
+
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_SHOW = 5;
 
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
+inline constexpr std::uint32_t WS_CHILD = 0x40000000;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 inline constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
+inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
 inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+
+inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
+inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
 
 inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 
@@ -238,6 +317,30 @@ inline constexpr std::uint32_t HELP_CONTENTS = 3;
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+inline constexpr int LOGPIXELSY = 90;
+
+inline constexpr int COLOR_BACKGROUND = 1;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DOT = 2;
+inline constexpr int PS_NULL = 5;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+
+inline constexpr std::uint32_t DT_LEFT = 0x0000;
+inline constexpr std::uint32_t DT_CENTER = 0x0001;
+inline constexpr std::uint32_t DT_RIGHT = 0x0002;
+inline constexpr std::uint32_t DT_WORDBREAK = 0x0010;
+inline constexpr std::uint32_t DT_EXPANDTABS = 0x0040;
+inline constexpr std::uint32_t DT_CALCRECT = 0x0400;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;

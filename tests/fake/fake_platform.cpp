@@ -34,6 +34,12 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 FakePlatform::FakePlatform() {
   desktop_ = AddWindow({.className = "#32769"}, true);
   taskbar_ = AddWindow({.className = "Shell_TrayWnd"}, true);
+  stockPen_ = AddObject({.kind = GdiObject::Kind::Pen, .stock = true});
+  stockBrush_ = AddObject({.kind = GdiObject::Kind::Brush, .stock = true, .color = 0xFFFFFF});
+  stockFont_ = AddObject({.kind = GdiObject::Kind::Font, .stock = true, .font = {"System", -16}});
+  stockBitmap_ = AddObject({.kind = GdiObject::Kind::Bitmap,
+                            .stock = true,
+                            .bitmap = {1, 1, std::vector<std::uint32_t>(1)}});
 }
 
 FakePlatform::~FakePlatform() {
@@ -165,6 +171,20 @@ void FakePlatform::PressHotKey(std::uint32_t modifiers, std::uint32_t vk) {
   });
 }
 
+void FakePlatform::PressKey(std::uintptr_t vk) {
+  Do([this, vk] {
+    Hwnd target = focus_ != Hwnd{} ? focus_ : foreground_;
+    if (target == Hwnd{}) return;
+    posted_.push_back({target, WM_KEYDOWN, vk, 0});
+    posted_.push_back({target, WM_KEYUP, vk, 0});
+  });
+}
+
+void FakePlatform::Click(Hwnd hwnd) {
+  Post(hwnd, WM_LBUTTONDOWN);
+  Post(hwnd, WM_LBUTTONUP);
+}
+
 void FakePlatform::Execute(Event& event) {
   switch (event.kind) {
     case Kind::Posted:
@@ -193,7 +213,7 @@ void FakePlatform::RunEndSession(bool othersAgree) {
   std::vector<Hwnd> asked;
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
-    if (window.alive && !window.external) asked.push_back(hwnd);
+    if (window.alive && !window.external && TopLevel(window)) asked.push_back(hwnd);
   }
   bool ending = true;
   for (Hwnd hwnd : asked) {
@@ -214,6 +234,10 @@ FakePlatform::Event FakePlatform::NextFor(std::initializer_list<Kind> kinds, con
       platform::Msg msg = posted_.front();
       posted_.pop_front();
       Deliver(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      continue;
+    }
+    if (Hwnd hwnd = NeedingPaint(); hwnd != Hwnd{}) {
+      Deliver(hwnd, WM_PAINT, 0, 0);
       continue;
     }
     if (events_.empty()) {
@@ -264,6 +288,112 @@ Hwnd FakePlatform::Handle(std::string_view className) const {
   return Hwnd{};
 }
 
+Hwnd FakePlatform::Handle(std::string_view className, std::string_view title) const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.alive && window.spec.className == className && window.spec.title == title) {
+      return hwnd;
+    }
+  }
+  return Hwnd{};
+}
+
+bool FakePlatform::Within(Hwnd hwnd, Hwnd ancestor) const {
+  while (hwnd != Hwnd{}) {
+    if (hwnd == ancestor) return true;
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || TopLevel(found->second)) return false;
+    hwnd = found->second.spec.parent;
+  }
+  return false;
+}
+
+bool FakePlatform::Shown(Hwnd hwnd) const {
+  for (;;) {
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || !found->second.alive || !found->second.visible) return false;
+    if (TopLevel(found->second)) return true;
+    hwnd = found->second.spec.parent;
+  }
+}
+
+// Windows asks for painting only when nothing else is waiting.
+Hwnd FakePlatform::NeedingPaint() const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.needsPaint && !window.external && Shown(hwnd)) return hwnd;
+  }
+  return Hwnd{};
+}
+
+void FakePlatform::MarkForPaint(Hwnd hwnd) {
+  for (Hwnd other : creationOrder_) {
+    Window& window = windows_.at(other);
+    if (window.alive && window.visible && Within(other, hwnd)) window.needsPaint = true;
+  }
+}
+
+void FakePlatform::Activate(Hwnd hwnd) {
+  if (foreground_ == hwnd) return;
+  Hwnd previous = foreground_;
+  foreground_ = hwnd;
+  Deliver(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<std::intptr_t>(hwnd));
+  Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, static_cast<std::intptr_t>(previous));
+}
+
+void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
+  Window& window = windows_.at(hwnd);
+  bool wasVisible = window.visible;
+  window.visible = cmdShow != SW_HIDE;
+  window.lastShow = cmdShow;
+  if (window.external) return;
+  if (cmdShow == SW_SHOWMAXIMIZED) {
+    // A window without a caption is maximised over the whole display.
+    window.spec.x = 0;
+    window.spec.y = 0;
+    window.spec.width = screenWidth;
+    window.spec.height = screenHeight;
+  }
+  if (!window.visible) {
+    if (Within(foreground_, hwnd)) {
+      Deliver(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+      foreground_ = {};
+    }
+    if (Within(focus_, hwnd)) focus_ = {};
+    return;
+  }
+  if (!wasVisible || cmdShow == SW_SHOWMAXIMIZED) MarkForPaint(hwnd);
+  bool activating = cmdShow == SW_SHOWNORMAL || cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_SHOW;
+  if (activating && TopLevel(window)) Activate(hwnd);
+}
+
+// The system's BUTTON class.
+std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) {
+  Window& window = windows_.at(hwnd);
+  auto clicked = [&] {
+    Deliver(window.spec.parent, WM_COMMAND,
+            static_cast<std::uintptr_t>(BN_CLICKED << 16 | (window.spec.id & 0xFFFF)),
+            static_cast<std::intptr_t>(hwnd));
+  };
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      focus_ = hwnd;
+      return 0;
+    case WM_LBUTTONUP:
+      clicked();
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && focus_ == hwnd) clicked();
+      return 0;
+    case WM_SETFONT:
+      window.font = platform::Hfont{wParam};
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
 // --- Process and module ---
 
 std::string FakePlatform::GetModuleFileNameA(std::uint32_t bufferSize) {
@@ -298,7 +428,9 @@ Hwnd FakePlatform::AddWindow(const platform::WindowSpec& spec, bool external) {
   Hwnd hwnd{nextHandle_++};
   int count = ++classCount_[spec.className];
   std::string name = count == 1 ? spec.className : spec.className + "#" + std::to_string(count);
-  windows_[hwnd] = {.spec = spec, .name = name, .external = external};
+  bool visible = (spec.style & WS_VISIBLE) != 0;
+  windows_[hwnd] = {
+      .spec = spec, .name = name, .visible = visible, .external = external, .needsPaint = visible};
   creationOrder_.push_back(hwnd);
   return hwnd;
 }
@@ -316,13 +448,25 @@ bool FakePlatform::DestroyWindow(Hwnd hwnd) {
   Record("DestroyWindow(" + Name(hwnd) + ")");
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive || found->second.external) return false;
+  Destroy(hwnd);
+  return true;
+}
+
+// The window first, then its children.
+void FakePlatform::Destroy(Hwnd hwnd) {
   Deliver(hwnd, WM_DESTROY, 0, 0);
-  found->second.alive = false;
-  found->second.visible = false;
+  for (Hwnd child : std::vector(creationOrder_)) {
+    const Window& window = windows_.at(child);
+    if (window.alive && !TopLevel(window) && window.spec.parent == hwnd) Destroy(child);
+  }
+  Window& window = windows_.at(hwnd);
+  window.alive = false;
+  window.visible = false;
+  if (foreground_ == hwnd) foreground_ = {};
+  if (focus_ == hwnd) focus_ = {};
   for (auto it = hotKeys_.begin(); it != hotKeys_.end();) {
     it = it->first.first == hwnd ? hotKeys_.erase(it) : std::next(it);
   }
-  return true;
 }
 
 std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
@@ -332,17 +476,24 @@ std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintp
   if (platform::WindowProc* proc = found->second.spec.proc) {
     return proc->WndProc(hwnd, message, wParam, lParam);
   }
+  if (found->second.spec.className == "BUTTON") return ButtonProc(hwnd, message, wParam, lParam);
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t,
-                                           std::intptr_t) {
+std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
+                                           std::uintptr_t wParam, std::intptr_t) {
   switch (message) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
     case WM_QUERYENDSESSION:
       return 1;
+    case WM_PAINT:
+      windows_.at(hwnd).needsPaint = false;
+      return 0;
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) != WA_INACTIVE) focus_ = hwnd;
+      return 0;
     default:
       return 0;
   }
@@ -353,8 +504,7 @@ bool FakePlatform::ShowWindow(Hwnd hwnd, int cmdShow) {
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   bool wasVisible = found->second.visible;
-  found->second.visible = cmdShow != SW_HIDE;
-  found->second.lastShow = cmdShow;
+  Show(hwnd, cmdShow);
   return wasVisible;
 }
 
@@ -362,8 +512,7 @@ bool FakePlatform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync(" + Name(hwnd) + ", " + std::to_string(cmdShow) + ")");
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
-  found->second.visible = cmdShow != SW_HIDE;
-  found->second.lastShow = cmdShow;
+  Show(hwnd, cmdShow);
   return true;
 }
 
@@ -375,10 +524,12 @@ bool FakePlatform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int c
   Record(call.str());
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
+  bool resized = found->second.spec.width != cx || found->second.spec.height != cy;
   found->second.spec.x = x;
   found->second.spec.y = y;
   found->second.spec.width = cx;
   found->second.spec.height = cy;
+  if (resized) MarkForPaint(hwnd);
   return true;
 }
 
@@ -397,7 +548,7 @@ bool FakePlatform::IsWindowVisible(Hwnd hwnd) {
 
 bool FakePlatform::SetForegroundWindow(Hwnd hwnd) {
   Record("SetForegroundWindow(" + Name(hwnd) + ")");
-  foreground_ = hwnd;
+  Activate(hwnd);
   return true;
 }
 
@@ -457,13 +608,17 @@ bool FakePlatform::PeekMessageA(platform::Msg& msg, std::uint32_t) {
     quit_.reset();
     return true;
   }
+  if (Hwnd hwnd = NeedingPaint(); hwnd != Hwnd{}) {
+    msg = {hwnd, WM_PAINT, 0, 0};
+    return true;
+  }
   return false;
 }
 
 // The test's events happen while the program waits: one at a time, each when the program has
 // handled everything before it.
 bool FakePlatform::WaitMessage() {
-  if (!posted_.empty() || quit_) return true;
+  if (!posted_.empty() || quit_ || NeedingPaint() != Hwnd{}) return true;
   while (events_.empty()) Idle("WaitMessage");
   Event event = std::move(events_.front());
   events_.pop_front();

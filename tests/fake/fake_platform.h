@@ -1,13 +1,20 @@
 // The recording platform: a headless stand-in for Windows that keeps state (windows, registry,
-// tray icons, hot keys, message boxes, menus), records every call the program makes in order as
-// text, answers with scripted results, and feeds every message loop of the program from one event
-// queue that the test fills.
+// tray icons, hot keys, message boxes, menus, keyboard focus, and bitmaps, windows and the screen
+// as pixels), records every call the program makes in order as text, answers with scripted
+// results, and feeds every message loop of the program from one event queue that the test fills.
 //
 // The program runs on a thread of its own. The test's events happen one at a time while the
 // program waits for input (WaitMessage, a message box, a pop-up menu); when it waits and the queue
 // is empty, it stops and the test goes on: the test looks at the state, queues more events and
 // lets the program run again with Settle(). The loop primitives (PeekMessageA, WaitMessage,
-// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible) are not recorded.
+// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible, GetFocus) are not recorded.
+//
+// Drawing follows GDI's rules where the program relies on them: a line stops one pixel short of
+// its end; a dotted pen draws 3 pixels on, 3 off, the gaps in the background colour when the
+// background mode is OPAQUE and untouched when it is TRANSPARENT. Text is recorded, not drawn.
+// The system's BUTTON class is played too: a click gives it the focus, and a click, or Space while
+// it has the focus, sends BN_CLICKED to its parent. Windows that need painting get WM_PAINT when
+// nothing else is queued, and activation moves with SetForegroundWindow, ShowWindow and hiding.
 #pragma once
 
 #include <condition_variable>
@@ -30,6 +37,14 @@ using platform::Hkey;
 using platform::Hmenu;
 using platform::Hwnd;
 
+// Pixels 0x00RRGGBB, row after row from the top.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
 struct Window {
   platform::WindowSpec spec;
   std::string name;  // the class name, with #2, #3, ... for later windows of the same class
@@ -37,6 +52,19 @@ struct Window {
   bool visible = false;
   bool external = false;  // another program's window
   int lastShow = -1;
+  bool needsPaint = false;
+  Surface surface;           // what the program painted into its client area
+  platform::Hfont font{};    // from WM_SETFONT
+};
+
+struct DrawnText {
+  Hwnd window;  // the window painted; null for a bitmap or the screen
+  std::string text;
+  platform::Rect rect;
+  std::uint32_t format = 0;
+  platform::Font font;
+  std::uint32_t textColor = 0;  // 0x00RRGGBB
+  int bkMode = 0;
 };
 
 struct MenuEntry {
@@ -72,6 +100,11 @@ class FakePlatform final : public platform::Platform {
   int screenHeight = 768;
   platform::Point cursor{900, 740};
   bool suspendRefused = false;
+  // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
+  std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
+  static std::uint32_t DefaultScreen(int x, int y);  // never black
+  bool desktopDcRefused = false;  // GetWindowDC of the desktop window gives null
+  int pixelsPerInch = 96;
   bool taskbarPresent = true;
   std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
   // Combinations another program holds: (modifiers, virtual key).
@@ -104,6 +137,11 @@ class FakePlatform final : public platform::Platform {
   void TrayMouse(std::uint32_t mouseMessage);
   // A hot-key press: posted to the window that registered the combination, if any.
   void PressHotKey(std::uint32_t modifiers, std::uint32_t vk);
+  // A key goes down and up in the window with the keyboard focus, or the active one when none
+  // has it.
+  void PressKey(std::uintptr_t vk);
+  // A left click on the window: the button goes down and up.
+  void Click(Hwnd hwnd);
 
   // --- What happened ---
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -113,9 +151,20 @@ class FakePlatform final : public platform::Platform {
 
   const Window* FindOwnWindow(std::string_view className) const;
   Hwnd Handle(std::string_view className) const;
+  Hwnd Handle(std::string_view className, std::string_view title) const;
   const Window& WindowOf(Hwnd hwnd) const { return windows_.at(hwnd); }
   Hwnd Taskbar() const { return taskbar_; }
   Hwnd Foreground() const { return foreground_; }
+  Hwnd Focus() const { return focus_; }
+
+  // Drawing.
+  const Surface& Screen();
+  const Surface& BitmapSurface(platform::Hbitmap bitmap) const;
+  // The sizes of the bitmaps that have not been deleted, the stock one aside.
+  std::vector<std::pair<int, int>> Bitmaps() const;
+  int GdiObjectCount() const;  // not deleted, stock objects aside
+  int DcCount() const;         // neither released nor deleted
+  const std::vector<DrawnText>& Texts() const { return texts_; }
 
   const std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
     return icons_;
@@ -194,6 +243,38 @@ class FakePlatform final : public platform::Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
+  Hwnd SetFocus(Hwnd hwnd) override;
+  Hwnd GetFocus() override;
+  platform::Hdc BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) override;
+  bool EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) override;
+  bool InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool erase) override;
+  platform::Hdc GetDC(Hwnd hwnd) override;
+  platform::Hdc GetWindowDC(Hwnd hwnd) override;
+  int ReleaseDC(Hwnd hwnd, platform::Hdc dc) override;
+  platform::Hdc CreateCompatibleDC(platform::Hdc dc) override;
+  bool DeleteDC(platform::Hdc dc) override;
+  int GetDeviceCaps(platform::Hdc dc, int index) override;
+  platform::ColorRef GetSysColor(int index) override;
+  platform::Hbitmap CreateCompatibleBitmap(platform::Hdc dc, int width, int height) override;
+  platform::Hpen CreatePen(int style, int width, platform::ColorRef color) override;
+  platform::Hbrush CreateSolidBrush(platform::ColorRef color) override;
+  platform::Hfont CreateFontA(const platform::Font& font) override;
+  platform::Hgdiobj SelectObject(platform::Hdc dc, platform::Hgdiobj object) override;
+  bool DeleteObject(platform::Hgdiobj object) override;
+  int SetBkMode(platform::Hdc dc, int mode) override;
+  platform::ColorRef SetBkColor(platform::Hdc dc, platform::ColorRef color) override;
+  platform::ColorRef SetTextColor(platform::Hdc dc, platform::ColorRef color) override;
+  bool MoveToEx(platform::Hdc dc, int x, int y) override;
+  bool LineTo(platform::Hdc dc, int x, int y) override;
+  int FillRect(platform::Hdc dc, const platform::Rect& rect, platform::Hbrush brush) override;
+  bool StretchBlt(platform::Hdc dest, int x, int y, int width, int height, platform::Hdc source,
+                  int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  std::uint32_t rop) override;
+  int SetDIBitsToDevice(platform::Hdc dc, int x, int y, const platform::Pixels& pixels) override;
+  int DrawTextA(platform::Hdc dc, std::string_view text, platform::Rect& rect,
+                std::uint32_t format) override;
+  bool DrawIconEx(platform::Hdc dc, int x, int y, platform::Hicon icon, int width,
+                  int height) override;
 
  private:
   enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, BoxAnswer, Action };
@@ -208,6 +289,26 @@ class FakePlatform final : public platform::Platform {
   struct RegKey {
     std::map<std::string, RegValue> values;  // by lower-case name
     std::string spelling;
+  };
+  struct GdiObject {
+    enum class Kind { Bitmap, Pen, Brush, Font } kind;
+    bool stock = false;
+    Surface bitmap;
+    int penStyle = 0;
+    std::uint32_t color = 0;  // 0x00RRGGBB
+    platform::Font font;
+  };
+  struct DeviceContext {
+    enum class Kind { Memory, Window, Screen } kind;
+    Hwnd window{};
+    platform::Hgdiobj bitmap{};
+    platform::Hgdiobj pen{};
+    platform::Hgdiobj brush{};
+    platform::Hgdiobj font{};
+    int bkMode = 2;                 // OPAQUE
+    std::uint32_t bkColor = 0xFFFFFF;
+    std::uint32_t textColor = 0;
+    platform::Point position;
   };
 
   void Record(std::string call);
@@ -227,6 +328,23 @@ class FakePlatform final : public platform::Platform {
   bool FreeMenu(Hmenu menu);
   std::uint32_t MessageId(std::string_view name);
   bool WriteDenied(const std::string& lowerPath) const;
+  bool TopLevel(const Window& window) const { return !(window.spec.style & platform::win::WS_CHILD); }
+  bool Within(Hwnd hwnd, Hwnd ancestor) const;  // the window itself or a descendant
+  bool Shown(Hwnd hwnd) const;                  // visible, and so are its parents
+  Hwnd NeedingPaint() const;
+  void Show(Hwnd hwnd, int cmdShow);
+  void Activate(Hwnd hwnd);
+  void MarkForPaint(Hwnd hwnd);
+  void Destroy(Hwnd hwnd);
+  std::intptr_t ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
+  // GDI.
+  platform::Hgdiobj AddObject(GdiObject object);
+  platform::Hdc AddDc(DeviceContext dc);
+  std::string Gdi(platform::Hgdiobj object) const;
+  std::string Dc(platform::Hdc dc) const;
+  Surface* Target(platform::Hdc dc);
+  void Plot(Surface& surface, int x, int y, std::uint32_t pixel);
   long OpenOrCreate(std::string_view subKey, bool create, Hkey& result);
 
   std::vector<std::string> calls_;
@@ -237,6 +355,7 @@ class FakePlatform final : public platform::Platform {
   Hwnd desktop_{};
   Hwnd taskbar_{};
   Hwnd foreground_{};
+  Hwnd focus_{};
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;
@@ -254,6 +373,15 @@ class FakePlatform final : public platform::Platform {
   std::map<std::string, RegKey> keys_;  // by lower-case path
   std::set<std::string> deniedKeys_;
   std::map<Hkey, std::string> openKeys_;
+
+  std::map<platform::Hgdiobj, GdiObject> objects_;
+  std::map<platform::Hdc, DeviceContext> dcs_;
+  platform::Hgdiobj stockPen_{};
+  platform::Hgdiobj stockBrush_{};
+  platform::Hgdiobj stockFont_{};
+  platform::Hgdiobj stockBitmap_{};
+  Surface screen_;
+  std::vector<DrawnText> texts_;
 
   // The hand-over between the test's thread and the program's.
   enum class Turn { Test, Program };

@@ -81,7 +81,7 @@ TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   EXPECT_TRUE(os.FindOwnWindow("TForm3")->visible);
   EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"), IndexOf(os.Calls(), "ShowWindow(TForm3"));
   std::string title;
-  os.Do([&] { title = Form3->Label2->Caption; });
+  os.Do([&] { title = Form3->Label2->Caption(); });
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_EQ(title, "! Shutting Down Your Computer");

@@ -40,7 +40,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsNoWindow) {
       "CreateWindowExA(0, \"TPUtilWindow\", \"\", 2147483648, 0, 0, 0, 0, NULL)",
       kTrayIconAdded,
       // FormCreate: off screen, hidden, the options, then the hot keys
-      "CreateWindowExA(8, \"TForm1\", \"Form1\", 2214592512, -5000, 180, 107, 71, TApplication)",
+      "CreateWindowExA(8, \"TForm1\", \"Form1\", 2248146944, -5000, 180, 107, 71, TApplication)",
       "ShowWindowAsync(TForm1, 0)",
       "RegOpenKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 983103)",
       "RegOpenKeyExA(HKEY_LOCAL_MACHINE, "

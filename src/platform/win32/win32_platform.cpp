@@ -17,6 +17,13 @@ Hwnd P(HWND hwnd) { return Hwnd{reinterpret_cast<std::uintptr_t>(hwnd)}; }
 HMENU W(Hmenu menu) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(menu)); }
 HKEY W(Hkey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
 Hkey P(HKEY key) { return Hkey{reinterpret_cast<std::uintptr_t>(key)}; }
+HDC W(Hdc dc) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(dc)); }
+Hdc P(HDC dc) { return Hdc{reinterpret_cast<std::uintptr_t>(dc)}; }
+HGDIOBJ W(Hgdiobj object) { return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(object)); }
+Hgdiobj P(HGDIOBJ object) { return Hgdiobj{reinterpret_cast<std::uintptr_t>(object)}; }
+HICON W(Hicon icon) { return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(icon)); }
+RECT W(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+Rect P(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 std::string Z(std::string_view text) { return std::string(text); }
 
@@ -221,7 +228,7 @@ bool Win32Platform::Shell_NotifyIconA(std::uint32_t message, const NotifyIconDat
   icon.uID = data.uID;
   icon.uFlags = data.uFlags;
   icon.uCallbackMessage = data.uCallbackMessage;
-  icon.hIcon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(data.hIcon));
+  icon.hIcon = W(data.hIcon);
   std::strncpy(icon.szTip, data.szTip.c_str(), sizeof icon.szTip - 1);
   return ::Shell_NotifyIconA(message, &icon);
 }
@@ -276,5 +283,114 @@ long Win32Platform::RegDeleteValueA(Hkey key, std::string_view valueName) {
 }
 
 long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
+
+Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
+
+Hwnd Win32Platform::GetFocus() { return P(::GetFocus()); }
+
+Hdc Win32Platform::BeginPaint(Hwnd hwnd, PaintStruct& paint) {
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(W(hwnd), &ps);
+  paint = {P(dc), ps.fErase != FALSE, P(ps.rcPaint)};
+  return P(dc);
+}
+
+// EndPaint reads only the context and the painted area back.
+bool Win32Platform::EndPaint(Hwnd hwnd, const PaintStruct& paint) {
+  PAINTSTRUCT ps{};
+  ps.hdc = W(paint.hdc);
+  ps.fErase = paint.fErase;
+  ps.rcPaint = W(paint.rcPaint);
+  return ::EndPaint(W(hwnd), &ps);
+}
+
+bool Win32Platform::InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
+  RECT area{};
+  if (rect) area = W(*rect);
+  return ::InvalidateRect(W(hwnd), rect ? &area : nullptr, erase);
+}
+
+Hdc Win32Platform::GetDC(Hwnd hwnd) { return P(::GetDC(W(hwnd))); }
+
+Hdc Win32Platform::GetWindowDC(Hwnd hwnd) { return P(::GetWindowDC(W(hwnd))); }
+
+int Win32Platform::ReleaseDC(Hwnd hwnd, Hdc dc) { return ::ReleaseDC(W(hwnd), W(dc)); }
+
+Hdc Win32Platform::CreateCompatibleDC(Hdc dc) { return P(::CreateCompatibleDC(W(dc))); }
+
+bool Win32Platform::DeleteDC(Hdc dc) { return ::DeleteDC(W(dc)); }
+
+int Win32Platform::GetDeviceCaps(Hdc dc, int index) { return ::GetDeviceCaps(W(dc), index); }
+
+ColorRef Win32Platform::GetSysColor(int index) { return ::GetSysColor(index); }
+
+Hbitmap Win32Platform::CreateCompatibleBitmap(Hdc dc, int width, int height) {
+  return P(::CreateCompatibleBitmap(W(dc), width, height));
+}
+
+Hpen Win32Platform::CreatePen(int style, int width, ColorRef color) {
+  return P(::CreatePen(style, width, color));
+}
+
+Hbrush Win32Platform::CreateSolidBrush(ColorRef color) { return P(::CreateSolidBrush(color)); }
+
+Hfont Win32Platform::CreateFontA(const Font& font) {
+  return P(::CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, font.face.c_str()));
+}
+
+Hgdiobj Win32Platform::SelectObject(Hdc dc, Hgdiobj object) {
+  return P(::SelectObject(W(dc), W(object)));
+}
+
+bool Win32Platform::DeleteObject(Hgdiobj object) { return ::DeleteObject(W(object)); }
+
+int Win32Platform::SetBkMode(Hdc dc, int mode) { return ::SetBkMode(W(dc), mode); }
+
+ColorRef Win32Platform::SetBkColor(Hdc dc, ColorRef color) { return ::SetBkColor(W(dc), color); }
+
+ColorRef Win32Platform::SetTextColor(Hdc dc, ColorRef color) {
+  return ::SetTextColor(W(dc), color);
+}
+
+bool Win32Platform::MoveToEx(Hdc dc, int x, int y) { return ::MoveToEx(W(dc), x, y, nullptr); }
+
+bool Win32Platform::LineTo(Hdc dc, int x, int y) { return ::LineTo(W(dc), x, y); }
+
+int Win32Platform::FillRect(Hdc dc, const Rect& rect, Hbrush brush) {
+  RECT area = W(rect);
+  return ::FillRect(W(dc), &area, static_cast<HBRUSH>(W(brush)));
+}
+
+bool Win32Platform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source,
+                               int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                               std::uint32_t rop) {
+  return ::StretchBlt(W(dest), x, y, width, height, W(source), sourceX, sourceY, sourceWidth,
+                      sourceHeight, rop);
+}
+
+int Win32Platform::SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return ::SetDIBitsToDevice(W(dc), x, y, pixels.width, pixels.height, 0, 0, 0, pixels.height,
+                             pixels.bits, &info, DIB_RGB_COLORS);
+}
+
+int Win32Platform::DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) {
+  RECT area = W(rect);
+  int height = ::DrawTextA(W(dc), text.data(), static_cast<int>(text.size()), &area, format);
+  rect = P(area);
+  return height;
+}
+
+bool Win32Platform::DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) {
+  return ::DrawIconEx(W(dc), x, y, W(icon), width, height, 0, nullptr, DI_NORMAL);
+}
 
 }  // namespace platform

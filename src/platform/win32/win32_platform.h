@@ -63,6 +63,35 @@ class Win32Platform final : public Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
+  Hwnd SetFocus(Hwnd hwnd) override;
+  Hwnd GetFocus() override;
+  Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) override;
+  bool EndPaint(Hwnd hwnd, const PaintStruct& paint) override;
+  bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) override;
+  Hdc GetDC(Hwnd hwnd) override;
+  Hdc GetWindowDC(Hwnd hwnd) override;
+  int ReleaseDC(Hwnd hwnd, Hdc dc) override;
+  Hdc CreateCompatibleDC(Hdc dc) override;
+  bool DeleteDC(Hdc dc) override;
+  int GetDeviceCaps(Hdc dc, int index) override;
+  ColorRef GetSysColor(int index) override;
+  Hbitmap CreateCompatibleBitmap(Hdc dc, int width, int height) override;
+  Hpen CreatePen(int style, int width, ColorRef color) override;
+  Hbrush CreateSolidBrush(ColorRef color) override;
+  Hfont CreateFontA(const Font& font) override;
+  Hgdiobj SelectObject(Hdc dc, Hgdiobj object) override;
+  bool DeleteObject(Hgdiobj object) override;
+  int SetBkMode(Hdc dc, int mode) override;
+  ColorRef SetBkColor(Hdc dc, ColorRef color) override;
+  ColorRef SetTextColor(Hdc dc, ColorRef color) override;
+  bool MoveToEx(Hdc dc, int x, int y) override;
+  bool LineTo(Hdc dc, int x, int y) override;
+  int FillRect(Hdc dc, const Rect& rect, Hbrush brush) override;
+  bool StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source, int sourceX,
+                  int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) override;
+  int SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) override;
+  int DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) override;
+  bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) override;
 };
 
 }  // namespace platform

@@ -1,0 +1,410 @@
+#include "forms/controls.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "forms/application.h"
+#include "forms/exception.h"
+#include "forms/form.h"
+
+namespace forms {
+
+using namespace platform::win;
+
+namespace {
+platform::Platform& OS() { return Application->OS(); }
+}  // namespace
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  std::int64_t product = std::int64_t{number} * numerator;
+  std::int64_t magnitude =
+      (std::llabs(product) + std::abs(denominator) / 2) / std::abs(denominator);
+  return static_cast<int>((product < 0) != (denominator < 0) ? -magnitude : magnitude);
+}
+
+// --- TControl ---
+
+TControl::TControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align)
+    : TComponent(AOwner), parent_(AParent), bounds_(bounds), align_(align) {
+  if (parent_) parent_->Insert(this);
+}
+
+TControl::~TControl() {
+  if (parent_) parent_->Remove(this);
+}
+
+TForm* TControl::ParentForm() {
+  TControl* root = this;
+  while (root->parent_) root = root->parent_;
+  return dynamic_cast<TForm*>(root);
+}
+
+TRect TControl::BoundsRect() const {
+  return {bounds_.Left, bounds_.Top, bounds_.Left + bounds_.Width, bounds_.Top + bounds_.Height};
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == bounds_.Left && top == bounds_.Top && width == bounds_.Width &&
+      height == bounds_.Height) {
+    return;
+  }
+  bounds_ = {left, top, width, height};
+  BoundsChanged();
+}
+
+const TFont& TControl::Font() const { return font_ ? *font_ : parent_->Font(); }
+
+void TControl::Invalidate() {
+  if (!parent_ || !parent_->HandleAllocated()) return;
+  TRect area = BoundsRect();
+  OS().InvalidateRect(parent_->Handle(), &area, false);
+}
+
+void TControl::ChangeScale(int numerator, int denominator) {
+  if (font_) font_->Height = MulDiv(font_->Height, numerator, denominator);
+  // Scaling the far edges too keeps neighbours that touch still touching.
+  int left = MulDiv(bounds_.Left, numerator, denominator);
+  int top = MulDiv(bounds_.Top, numerator, denominator);
+  SetBounds(left, top, MulDiv(bounds_.Left + bounds_.Width, numerator, denominator) - left,
+            MulDiv(bounds_.Top + bounds_.Height, numerator, denominator) - top);
+}
+
+// --- TWinControl ---
+
+TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align,
+                         int tabOrder, bool tabStop)
+    : TControl(AOwner, AParent, bounds, align), tabOrder_(tabOrder), tabStop_(tabStop) {}
+
+TWinControl::~TWinControl() {
+  if (TForm* form = ParentForm(); form && form->ActiveControl == this)
+    form->ActiveControl = nullptr;
+  DestroyWnd();
+  while (!controls_.empty()) delete controls_.back();  // each removes itself
+}
+
+void TWinControl::Insert(TControl* control) {
+  controls_.push_back(control);
+  if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::Remove(TControl* control) { std::erase(controls_, control); }
+
+platform::Hwnd TWinControl::Handle() {
+  if (!HandleAllocated()) {
+    if (Parent()) Parent()->Handle();  // which makes this window among its children
+    if (!HandleAllocated()) CreateWnd();
+  }
+  return WindowHandle();
+}
+
+void TWinControl::CreateWnd() {
+  platform::WindowSpec spec = CreateParams();
+  if (Parent()) {
+    spec.style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    spec.parent = Parent()->Handle();
+  }
+  spec.x = Left();
+  spec.y = Top();
+  spec.width = Width();
+  spec.height = Height();
+  CreateHandle(spec, SystemClass());
+  for (TControl* control : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
+  }
+}
+
+void TWinControl::DestroyWnd() {
+  for (TControl* control : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(control)) child->DestroyWnd();
+  }
+  DestroyHandle();
+}
+
+void TWinControl::SetFocus() {
+  if (TForm* form = ParentForm()) form->ActiveControl = this;
+  OS().SetFocus(Handle());
+}
+
+TWinControl* TWinControl::FindControl(platform::Hwnd hwnd) {
+  if (hwnd == platform::Hwnd{}) return nullptr;
+  for (TControl* control : controls_) {
+    auto* child = dynamic_cast<TWinControl*>(control);
+    if (!child) continue;
+    if (child->HandleAllocated() && child->WindowHandle() == hwnd) return child;
+    if (TWinControl* found = child->FindControl(hwnd)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<TWinControl*> TWinControl::TabOrderList() {
+  std::vector<TWinControl*> children;
+  for (TControl* control : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(control)) children.push_back(child);
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+  std::vector<TWinControl*> list;
+  for (TWinControl* child : children) {
+    if (child->tabStop_) list.push_back(child);
+    std::vector<TWinControl*> inner = child->TabOrderList();
+    list.insert(list.end(), inner.begin(), inner.end());
+  }
+  return list;
+}
+
+void TWinControl::Invalidate() {
+  if (HandleAllocated()) OS().InvalidateRect(WindowHandle(), nullptr, false);
+}
+
+void TWinControl::ChangeScale(int numerator, int denominator) {
+  for (TControl* control : controls_) control->ChangeScale(numerator, denominator);
+  TControl::ChangeScale(numerator, denominator);
+}
+
+TRect TWinControl::AlignRect() const { return {0, 0, Width(), Height()}; }
+
+void TWinControl::AlignControls() {
+  TRect rect = AlignRect();
+  for (TControl* control : controls_) {
+    if (control->Align() != alTop) continue;
+    control->SetBounds(rect.left, rect.top, rect.Width(), control->Height());
+    rect.top += control->Height();
+  }
+  for (TControl* control : controls_) {
+    if (control->Align() == alClient) {
+      control->SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+  }
+}
+
+void TWinControl::BoundsChanged() {
+  if (HandleAllocated()) {
+    OS().SetWindowPos(WindowHandle(), {}, Left(), Top(), Width(), Height(),
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  AlignControls();
+}
+
+void TWinControl::PaintWindow() {
+  // The area is validated whatever happens, or Windows would ask for it again at once.
+  struct PaintScope {
+    platform::Hwnd hwnd;
+    platform::PaintStruct paint;
+    explicit PaintScope(platform::Hwnd window) : hwnd(window) { OS().BeginPaint(hwnd, paint); }
+    ~PaintScope() { OS().EndPaint(hwnd, paint); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+  } scope(WindowHandle());
+  TCanvas canvas;
+  canvas.SetHandle(scope.paint.hdc);
+  Paint(canvas);
+  for (TControl* control : controls_) {
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(control)) graphic->Paint(canvas);
+  }
+}
+
+std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  switch (message) {
+    case WM_PAINT:
+      PaintWindow();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT paints every pixel
+    case WM_COMMAND:
+      if (lParam != 0) {
+        platform::Hwnd sender{static_cast<std::uintptr_t>(lParam)};
+        auto from = std::find_if(controls_.begin(), controls_.end(), [&](TControl* control) {
+          auto* child = dynamic_cast<TWinControl*>(control);
+          return child && child->HandleAllocated() && child->WindowHandle() == sender;
+        });
+        if (from != controls_.end()) {
+          static_cast<TWinControl*>(*from)->Notify(static_cast<std::uint32_t>(wParam >> 16));
+        }
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+// --- TLabel ---
+
+TLabel::TLabel(TComponent* AOwner, TWinControl* AParent, Layout layout)
+    : TGraphicControl(AOwner, AParent, layout.Bounds, layout.Align),
+      caption_(std::move(layout.Caption)),
+      alignment_(layout.Alignment),
+      transparent_(layout.Transparent),
+      wordWrap_(layout.WordWrap),
+      color_(layout.Color) {
+  if (layout.Font) SetFont(*layout.Font);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  Invalidate();
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+  TRect rect = BoundsRect();
+  if (!transparent_) {
+    canvas.Brush.Color = color_;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(rect);
+  }
+  if (caption_.empty()) return;
+  canvas.Brush.Style = bsClear;
+  canvas.Font = Font();
+  constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  canvas.DrawText(rect, caption_,
+                  DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | kAlignments[alignment_]);
+}
+
+// --- TImage ---
+
+TImage::TImage(TComponent* AOwner, TWinControl* AParent, Layout layout)
+    : TGraphicControl(AOwner, AParent, layout.Bounds, layout.Align),
+      autoSize_(layout.AutoSize),
+      stretch_(layout.Stretch) {
+  if (layout.Icon != platform::Hicon{}) Picture.SetIcon(layout.Icon);
+  if (!layout.Jpeg.empty()) {
+    // A picture that cannot be read is reported like any error of the form's creation, and the
+    // form goes on without it.
+    try {
+      Picture.LoadJpeg(layout.Jpeg);
+    } catch (const Exception& error) {
+      Application->HandleException(error);
+    }
+  }
+  AdjustSize();
+}
+
+void TImage::AdjustSize() {
+  if (autoSize_ && Picture.Width() > 0) {
+    SetBounds(Left(), Top(), Picture.Width(), Picture.Height());
+  }
+}
+
+void TImage::ChangeScale(int numerator, int denominator) {
+  TControl::ChangeScale(numerator, denominator);
+  AdjustSize();
+}
+
+void TImage::Paint(TCanvas& canvas) {
+  TRect rect = BoundsRect();
+  if (Picture.HasBitmap()) {
+    TBitmap& bitmap = *Picture.Bitmap();
+    if (bitmap.Width() == 0 || bitmap.Height() == 0) return;
+    if (stretch_) {
+      canvas.CopyRect(rect, *bitmap.Canvas(), {0, 0, bitmap.Width(), bitmap.Height()});
+      return;
+    }
+    int width = std::min(bitmap.Width(), rect.Width());
+    int height = std::min(bitmap.Height(), rect.Height());
+    canvas.CopyRect({rect.left, rect.top, rect.left + width, rect.top + height}, *bitmap.Canvas(),
+                    {0, 0, width, height});
+  } else if (Picture.Icon() != platform::Hicon{}) {
+    canvas.DrawIcon(stretch_ ? rect : TRect{rect.left, rect.top, rect.left, rect.top},
+                    Picture.Icon());
+  }
+}
+
+// --- TPanel ---
+
+TPanel::TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout)
+    : TWinControl(AOwner, AParent, layout.Bounds, layout.Align, layout.TabOrder, false),
+      bevelOuter_(layout.BevelOuter),
+      bevelInner_(layout.BevelInner),
+      bevelWidth_(layout.BevelWidth),
+      color_(layout.Color) {}
+
+platform::WindowSpec TPanel::CreateParams() {
+  return {.className = "TPanel", .style = WS_CLIPCHILDREN};
+}
+
+TRect TPanel::AlignRect() const {
+  int frame = (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
+  return {frame, frame, Width() - frame, Height() - frame};
+}
+
+namespace {
+
+// A bevel `width` pixels wide just inside `rect`, which is left as the area inside it: the top
+// and left edges in the light colour and the bottom and right in the dark one for a raised cut,
+// the other way round for a lowered one.
+void Frame3D(TCanvas& canvas, TRect& rect, TBevelCut cut, int width) {
+  TColor topLeft = cut == bvRaised ? clBtnHighlight : clBtnShadow;
+  TColor bottomRight = cut == bvRaised ? clBtnShadow : clBtnHighlight;
+  canvas.Pen.Style = psSolid;
+  canvas.Pen.Width = 1;
+  for (int i = 0; i < width; ++i) {
+    int left = rect.left;
+    int top = rect.top;
+    int right = rect.right - 1;
+    int bottom = rect.bottom - 1;
+    canvas.Pen.Color = topLeft;
+    canvas.MoveTo(left, bottom);
+    canvas.LineTo(left, top);
+    canvas.LineTo(right, top);
+    canvas.Pen.Color = bottomRight;
+    canvas.MoveTo(right, top);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(left - 1, bottom);
+    rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  }
+}
+
+}  // namespace
+
+void TPanel::Paint(TCanvas& canvas) {
+  TRect rect{0, 0, Width(), Height()};
+  if (bevelOuter_ != bvNone) Frame3D(canvas, rect, bevelOuter_, bevelWidth_);
+  if (bevelInner_ != bvNone) Frame3D(canvas, rect, bevelInner_, bevelWidth_);
+  canvas.Brush.Color = color_;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(rect);
+}
+
+// --- TButton ---
+
+TButton::TButton(TComponent* AOwner, TWinControl* AParent, Layout layout)
+    : TWinControl(AOwner, AParent, layout.Bounds, alNone, layout.TabOrder, true),
+      caption_(std::move(layout.Caption)),
+      default_(layout.Default),
+      cancel_(layout.Cancel),
+      modalResult_(layout.ModalResult),
+      onClick_(std::move(layout.OnClick)) {}
+
+TButton::~TButton() {
+  DestroyWnd();
+  if (font_ != platform::Hfont{}) OS().DeleteObject(font_);
+}
+
+platform::WindowSpec TButton::CreateParams() {
+  return {.className = "BUTTON",
+          .title = caption_,
+          .style = WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
+}
+
+void TButton::CreateWnd() {
+  TWinControl::CreateWnd();
+  const TFont& font = Font();
+  if (font_ == platform::Hfont{}) font_ = OS().CreateFontA({font.Name, font.Height, font.Bold});
+  OS().SendMessageA(WindowHandle(), WM_SETFONT, static_cast<std::uintptr_t>(font_), 0);
+}
+
+void TButton::Notify(std::uint32_t code) {
+  if (code == BN_CLICKED) Click();
+}
+
+void TButton::Click() {
+  if (TForm* form = ParentForm()) form->ModalResult = modalResult_;
+  if (onClick_) onClick_(this);
+}
+
+}  // namespace forms

@@ -1,0 +1,230 @@
+#include "forms/graphics.h"
+
+#include "forms/application.h"
+#include "forms/exception.h"
+#include "forms/jpeg.h"
+
+namespace forms {
+
+using namespace platform::win;
+
+namespace {
+platform::Platform& OS() { return Application->OS(); }
+}  // namespace
+
+platform::ColorRef ColorToRGB(TColor color) {
+  if (color & 0x80000000) return OS().GetSysColor(static_cast<int>(color & 0xFF));
+  return color & 0xFFFFFF;
+}
+
+// --- TCanvas ---
+
+TCanvas::~TCanvas() { SetHandle({}); }
+
+platform::Hdc TCanvas::Handle() {
+  if (dc_ == platform::Hdc{}) CreateHandle();
+  if (dc_ == platform::Hdc{}) throw EInvalidOperation("Canvas does not allow drawing");
+  return dc_;
+}
+
+void TCanvas::SetHandle(platform::Hdc dc) {
+  if (dc == dc_) return;
+  if (dc_ != platform::Hdc{}) {
+    Deselect(pen_, originalPen_);
+    Deselect(font_, originalFont_);
+    if (fill_ != platform::Hbrush{}) OS().DeleteObject(fill_);
+    fill_ = {};
+    brushInForce_ = false;
+  }
+  dc_ = dc;
+}
+
+void TCanvas::Select(platform::Hgdiobj& slot, platform::Hgdiobj& original,
+                     platform::Hgdiobj object) {
+  platform::Hgdiobj previous = OS().SelectObject(dc_, object);
+  if (slot == platform::Hgdiobj{}) {
+    original = previous;
+  } else {
+    OS().DeleteObject(slot);
+  }
+  slot = object;
+}
+
+void TCanvas::Deselect(platform::Hgdiobj& slot, platform::Hgdiobj original) {
+  if (slot == platform::Hgdiobj{}) return;
+  OS().SelectObject(dc_, original);
+  OS().DeleteObject(slot);
+  slot = {};
+}
+
+void TCanvas::RequirePen() {
+  if (pen_ != platform::Hpen{} && penInForce_ == Pen) return;
+  int style = Pen.Style == psDot ? PS_DOT : Pen.Style == psClear ? PS_NULL : PS_SOLID;
+  Select(pen_, originalPen_, OS().CreatePen(style, Pen.Width, ColorToRGB(Pen.Color)));
+  penInForce_ = Pen;
+}
+
+// The brush is the background of lines and text: a solid brush makes the gaps of a dotted line
+// and the cells of text opaque in its colour, a clear one leaves them alone.
+void TCanvas::RequireBrush() {
+  if (brushInForce_ && brushMode_.Style == Brush.Style && brushMode_.Color == Brush.Color) return;
+  if (Brush.Style == bsSolid) {
+    OS().SetBkColor(dc_, ColorToRGB(Brush.Color));
+    OS().SetBkMode(dc_, OPAQUE);
+  } else {
+    OS().SetBkMode(dc_, TRANSPARENT);
+  }
+  brushMode_ = Brush;
+  brushInForce_ = true;
+}
+
+void TCanvas::RequireFont() {
+  if (font_ != platform::Hfont{} && fontInForce_ == Font) return;
+  Select(font_, originalFont_, OS().CreateFontA({Font.Name, Font.Height, Font.Bold}));
+  OS().SetTextColor(dc_, ColorToRGB(Font.Color));
+  fontInForce_ = Font;
+}
+
+void TCanvas::MoveTo(int x, int y) { OS().MoveToEx(Handle(), x, y); }
+
+void TCanvas::LineTo(int x, int y) {
+  Handle();
+  RequirePen();
+  RequireBrush();
+  OS().LineTo(dc_, x, y);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+  Handle();
+  if (Brush.Style == bsClear) return;
+  if (fill_ == platform::Hbrush{} || fillColor_ != Brush.Color) {
+    if (fill_ != platform::Hbrush{}) OS().DeleteObject(fill_);
+    fill_ = OS().CreateSolidBrush(ColorToRGB(Brush.Color));
+    fillColor_ = Brush.Color;
+  }
+  OS().FillRect(dc_, rect, fill_);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+  platform::Hdc to = Handle();
+  platform::Hdc from = source.Handle();
+  OS().StretchBlt(to, dest.left, dest.top, dest.Width(), dest.Height(), from, sourceRect.left,
+                  sourceRect.top, sourceRect.Width(), sourceRect.Height(), CopyMode);
+}
+
+void TCanvas::DrawIcon(const TRect& dest, platform::Hicon icon) {
+  OS().DrawIconEx(Handle(), dest.left, dest.top, icon, dest.Width(), dest.Height());
+}
+
+int TCanvas::DrawText(TRect& rect, const std::string& text, std::uint32_t format) {
+  Handle();
+  RequireFont();
+  RequireBrush();
+  return OS().DrawTextA(dc_, text, rect, format);
+}
+
+// --- TBitmap ---
+
+// A memory context made on first use, holding the bitmap's current handle.
+class TBitmap::TBitmapCanvas : public TCanvas {
+ public:
+  explicit TBitmapCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+  ~TBitmapCanvas() override {
+    if (memory_ == platform::Hdc{}) return;
+    SetHandle({});
+    DeselectBitmap();
+    OS().DeleteDC(memory_);
+  }
+
+  void SelectBitmap() {
+    if (memory_ == platform::Hdc{} || bitmap_.handle_ == platform::Hbitmap{}) return;
+    platform::Hgdiobj previous = OS().SelectObject(memory_, bitmap_.handle_);
+    if (!selected_) original_ = previous;
+    selected_ = true;
+  }
+
+  void DeselectBitmap() {
+    if (!selected_) return;
+    OS().SelectObject(memory_, original_);
+    selected_ = false;
+  }
+
+ protected:
+  void CreateHandle() override {
+    memory_ = OS().CreateCompatibleDC({});
+    SetHandle(memory_);
+    SelectBitmap();
+  }
+
+ private:
+  TBitmap& bitmap_;
+  platform::Hdc memory_{};
+  platform::Hbitmap original_{};
+  bool selected_ = false;
+};
+
+TBitmap::TBitmap() : canvas_(std::make_unique<TBitmapCanvas>(*this)) {}
+
+TBitmap::~TBitmap() {
+  canvas_.reset();
+  if (handle_ != platform::Hbitmap{}) OS().DeleteObject(handle_);
+}
+
+TCanvas* TBitmap::Canvas() { return canvas_.get(); }
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  canvas_->DeselectBitmap();
+  if (handle_ != platform::Hbitmap{}) OS().DeleteObject(handle_);
+  handle_ = {};
+  if (width <= 0 || height <= 0) return;
+  // Compatible with the display, not with the memory context, which would make it monochrome.
+  platform::Platform& os = OS();
+  platform::Hdc screen = os.GetDC({});
+  handle_ = os.CreateCompatibleBitmap(screen, width, height);
+  os.ReleaseDC({}, screen);
+  canvas_->SelectBitmap();
+  canvas_->FillRect({0, 0, width, height});
+}
+
+void TBitmap::Assign(const platform::Pixels& pixels) {
+  SetSize(pixels.width, pixels.height);
+  if (handle_ != platform::Hbitmap{}) OS().SetDIBitsToDevice(canvas_->Handle(), 0, 0, pixels);
+}
+
+// --- TPicture ---
+
+TBitmap* TPicture::Bitmap() {
+  icon_ = {};
+  if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+  return bitmap_.get();
+}
+
+void TPicture::SetIcon(platform::Hicon icon) {
+  bitmap_.reset();
+  icon_ = icon;
+}
+
+void TPicture::LoadJpeg(std::span<const std::uint8_t> data) {
+  JpegResult result = DecodeJpeg(data);
+  if (!result.picture) {
+    SetIcon({});
+    throw EInvalidGraphic(result.error);
+  }
+  const JpegPicture& picture = *result.picture;
+  Bitmap()->Assign({picture.width, picture.height, picture.pixels.data()});
+}
+
+int TPicture::Width() const {
+  if (bitmap_) return bitmap_->Width();
+  return icon_ != platform::Hicon{} ? OS().GetSystemMetrics(SM_CXICON) : 0;
+}
+
+int TPicture::Height() const {
+  if (bitmap_) return bitmap_->Height();
+  return icon_ != platform::Hicon{} ? OS().GetSystemMetrics(SM_CYICON) : 0;
+}
+
+}  // namespace forms

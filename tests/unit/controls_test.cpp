@@ -1,0 +1,315 @@
+// The form library's controls: painting, pictures, scaling, focus and the dialog keys, on a small
+// form of their own.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "fake/fake_platform.h"
+#include "forms/application.h"
+#include "forms/exception.h"
+#include "forms/form.h"
+#include "forms/jpeg.h"
+
+extern const unsigned char warning_jpg[];
+extern const std::size_t warning_jpg_size;
+
+namespace {
+
+using namespace platform::win;
+using namespace forms;
+
+const std::span<const std::uint8_t> kWarning{warning_jpg, warning_jpg_size};
+
+// The picture the next test form shows.
+std::span<const std::uint8_t> testPicture;
+
+// The system colours of the recording platform, as pixels.
+constexpr std::uint32_t kLight = 0xFFFFFF;
+constexpr std::uint32_t kDark = 0x808080;
+constexpr std::uint32_t kFace = 0xD4D0C8;
+constexpr std::uint32_t kDesktop = 0x3A6EA5;
+
+// A button on the form before a raised and lowered panel that holds a title strip, a picture and
+// two buttons.
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* AOwner) : TForm(AOwner, "TTestForm") {
+    SetBounds(100, 50, 300, 200);
+    Help = new TButton(this, this,
+                       {.Bounds = {210, 10, 75, 25},
+                        .Caption = "Help",
+                        .TabOrder = 0,
+                        .OnClick = [this](TObject*) { ++helpClicks; }});
+    Panel = new TPanel(
+        this, this,
+        {.Bounds = {10, 10, 190, 120}, .BevelInner = bvLowered, .BevelWidth = 2, .TabOrder = 1});
+    Title = new TLabel(this, Panel,
+                       {.Bounds = {0, 0, 0, 16},
+                        .Align = alTop,
+                        .Caption = "Title",
+                        .Alignment = taCenter,
+                        .Color = clBackground,
+                        .Font = TFont{.Height = -13, .Bold = true, .Color = clWhite}});
+    Picture = new TImage(this, Panel,
+                         {.Bounds = {16, 32, 10, 10}, .AutoSize = true, .Jpeg = testPicture});
+    Ok = new TButton(this, Panel,
+                     {.Bounds = {80, 40, 75, 25},
+                      .Caption = "OK",
+                      .Default = true,
+                      .ModalResult = mrOk,
+                      .TabOrder = 0,
+                      .OnClick = [this](TObject*) {
+                        if (failOk) throw Exception("The button failed");
+                      }});
+    Cancel = new TButton(this, Panel,
+                         {.Bounds = {80, 70, 75, 25},
+                          .Caption = "Cancel",
+                          .Cancel = true,
+                          .ModalResult = mrCancel,
+                          .TabOrder = 1});
+  }
+
+  TButton* Help;
+  TPanel* Panel;
+  TLabel* Title;
+  TImage* Picture;
+  TButton* Ok;
+  TButton* Cancel;
+  int helpClicks = 0;
+  bool failOk = false;
+};
+
+class ControlsTest : public testing::Test {
+ protected:
+  void Start() {
+    testPicture = jpeg;
+    os.Start([this](platform::Platform& platform) {
+      new TApplication(platform);
+      Application->SetTitle("Dusktray");
+      Application->CreateForm(form);
+      Application->ShowMainForm = false;
+      Application->Run();
+      EndProgram();
+      return 0;
+    });
+  }
+  void ShowModal() {
+    os.Do([this] { result = form->ShowModal(); });
+    os.Settle();
+  }
+  void End() {
+    os.Do([] { Application->Terminate(); });
+    os.Settle();
+    ASSERT_TRUE(os.Ended());
+  }
+  platform::Hwnd Button(const char* caption) const { return os.Handle("BUTTON", caption); }
+
+  fake::FakePlatform os;
+  std::span<const std::uint8_t> jpeg = kWarning;
+  TTestForm* form = nullptr;
+  int result = -1;
+};
+
+TEST_F(ControlsTest, PanelPaintsItsBevelsAndFaceAndTheLabelAndPictureOnIt) {
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+
+  const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
+  ASSERT_EQ(panel.width, 190);
+  // Outer raised ring, two pixels: light top and left, dark bottom and right.
+  for (int ring : {0, 1}) {
+    EXPECT_EQ(panel.At(60, ring), kLight);
+    EXPECT_EQ(panel.At(ring, 60), kLight);
+    EXPECT_EQ(panel.At(60, 119 - ring), kDark);
+    EXPECT_EQ(panel.At(189 - ring, 60), kDark);
+  }
+  EXPECT_EQ(panel.At(0, 119), kDark) << "the bottom edge runs to the left corner";
+  // Inner lowered ring: the other way round.
+  for (int ring : {2, 3}) {
+    EXPECT_EQ(panel.At(60, ring), kDark);
+    EXPECT_EQ(panel.At(ring, 60), kDark);
+    EXPECT_EQ(panel.At(60, 119 - ring), kLight);
+    EXPECT_EQ(panel.At(189 - ring, 60), kLight);
+  }
+  EXPECT_EQ(panel.At(170, 100), kFace);
+
+  // The title strip is aligned inside the frame, filled in its colour, with its text on it.
+  EXPECT_EQ(panel.At(4, 4), kDesktop);
+  EXPECT_EQ(panel.At(185, 19), kDesktop);
+  EXPECT_EQ(panel.At(185, 20), kFace);
+  ASSERT_EQ(os.Texts().size(), 1u);
+  const fake::DrawnText& title = os.Texts().front();
+  EXPECT_EQ(title.text, "Title");
+  EXPECT_EQ(title.window, os.Handle("TPanel"));
+  EXPECT_EQ(title.rect, (platform::Rect{4, 4, 186, 20}));
+  EXPECT_EQ(title.format, DT_EXPANDTABS | DT_CENTER);
+  EXPECT_EQ(title.font.face, "MS Sans Serif");
+  EXPECT_EQ(title.font.height, -13);
+  EXPECT_TRUE(title.font.bold);
+  EXPECT_EQ(title.textColor, 0xFFFFFFu);
+  EXPECT_EQ(title.bkMode, TRANSPARENT);
+
+  // The picture sized itself and is drawn pixel for pixel.
+  forms::JpegPicture decoded = *forms::DecodeJpeg(kWarning).picture;
+  for (int y = 0; y < decoded.height; ++y) {
+    for (int x = 0; x < decoded.width; ++x) {
+      ASSERT_EQ(panel.At(16 + x, 32 + y), decoded.pixels[y * decoded.width + x] & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(panel.At(16 + decoded.width, 32), kFace);
+
+  // The buttons use the form's font.
+  const fake::Window& ok = os.WindowOf(Button("OK"));
+  EXPECT_EQ(ok.spec.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_PUSHBUTTON);
+  EXPECT_TRUE(os.Calls().end() != std::find(os.Calls().begin(), os.Calls().end(),
+                                            "CreateFontA(\"MS Sans Serif\", -11, normal)"));
+  EXPECT_NE(ok.font, platform::Hfont{});
+  End();
+}
+
+TEST_F(ControlsTest, NewCaptionRepaintsOnlyTheLabel) {
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+  os.ClearCalls();
+  os.Do([this] { form->Title->SetCaption("Other"); });
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"InvalidateRect", "BeginPaint"}),
+            (std::vector<std::string>{"InvalidateRect(TPanel, 4, 4, 186, 20, FALSE)",
+                                      "BeginPaint(TPanel)"}));
+  EXPECT_EQ(os.Texts().back().text, "Other");
+  End();
+}
+
+TEST_F(ControlsTest, EveryDrawingObjectAndContextIsGivenBack) {
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+  End();
+  EXPECT_EQ(os.GdiObjectCount(), 0);
+  EXPECT_EQ(os.DcCount(), 0);
+}
+
+TEST_F(ControlsTest, CorruptPictureIsReportedAndTheFormWorksWithout) {
+  const std::vector<std::uint8_t> corrupt(kWarning.begin(), kWarning.begin() + 200);
+  jpeg = corrupt;
+  Start();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes().back().caption, "Dusktray");
+  EXPECT_EQ(os.OpenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+  EXPECT_FALSE(os.OpenMessageBoxes().back().text.empty());
+  os.AnswerMessageBox();
+  os.Settle();
+
+  ShowModal();
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_TRUE(os.CallsTo({"SetDIBitsToDevice"}).empty());
+  End();
+}
+
+TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain) {
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+  std::vector<platform::Hwnd> visited{os.Focus()};
+  for (int i = 0; i < 3; ++i) {
+    os.PressKey(VK_TAB);
+    os.Settle();
+    visited.push_back(os.Focus());
+  }
+  EXPECT_EQ(visited, (std::vector<platform::Hwnd>{Button("Help"), Button("OK"), Button("Cancel"),
+                                                  Button("Help")}));
+  End();
+}
+
+TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+  ASSERT_EQ(os.Focus(), Button("Help"));
+  os.PressKey(VK_SPACE);
+  os.Settle();
+  EXPECT_EQ(form->helpClicks, 1);
+  os.Do([this] { form->Hide(); });
+  os.Settle();
+
+  ShowModal();
+  os.Click(Button("Cancel"));
+  os.Settle();
+  EXPECT_EQ(result, mrCancel);
+  ShowModal();
+  EXPECT_EQ(os.Focus(), Button("Cancel")) << "the focus comes back where it was left";
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(result, mrCancel) << "Enter presses the focused button";
+  End();
+}
+
+TEST_F(ControlsTest, EnterOutsideAnyButtonPressesTheDefaultAndEscTheCancelButton) {
+  Start();
+  ShowModal();
+  os.Do([this] { Application->OS().SetFocus(form->Handle()); });
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(result, mrOk);
+  ShowModal();
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  EXPECT_EQ(result, mrCancel);
+  End();
+}
+
+TEST_F(ControlsTest, ErrorOfAButtonPressedByAKeyIsReportedAndTheProgramGoesOn) {
+  Start();
+  ShowModal();
+  os.Do([this] {
+    form->failOk = true;
+    form->Ok->SetFocus();
+  });
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes().back().text, "The button failed.");
+  os.AnswerMessageBox();
+  os.Settle();
+  EXPECT_EQ(result, mrOk) << "the modal result was set before the handler ran";
+  End();
+}
+
+// At 120 pixels per inch the form's -11 font becomes -14, whose text height of 16 against the
+// designed 13 scales the layout; pictures that size themselves keep their own size.
+TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
+  os.pixelsPerInch = 120;
+  Start();
+  os.Do([this] { form->Show(); });
+  os.Settle();
+  const fake::Window& panel = os.WindowOf(os.Handle("TPanel"));
+  EXPECT_EQ(panel.spec.x, 12);
+  EXPECT_EQ(panel.spec.width, MulDiv(200, 16, 13) - 12);
+  const fake::Window& ok = os.WindowOf(Button("OK"));
+  EXPECT_EQ(ok.spec.x, MulDiv(80, 16, 13));
+  EXPECT_EQ(os.Texts().front().font.height, -16);
+  std::vector<std::string> fonts = os.CallsTo({"CreateFontA"});
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), "CreateFontA(\"MS Sans Serif\", -14, normal)"),
+            fonts.end());
+  os.Do([this] {
+    EXPECT_EQ(form->Picture->Width(), 41);
+    EXPECT_EQ(form->Picture->Left(), MulDiv(16, 16, 13));
+  });
+  End();
+}
+
+TEST(MulDiv, RoundsHalfAwayFromZero) {
+  EXPECT_EQ(MulDiv(-11, 120, 96), -14);
+  EXPECT_EQ(MulDiv(10, 16, 13), 12);
+  EXPECT_EQ(MulDiv(5, 1, 2), 3);
+  EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+  EXPECT_EQ(MulDiv(7, 1, 0), -1);
+}
+
+}  // namespace

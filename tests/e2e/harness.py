@@ -324,9 +324,9 @@ class WineProcess:
     def pid(self) -> int:
         return self.popen.pid
 
-    def output(self) -> str:
+    def output(self, encoding: str = "utf-8") -> str:
         """What the program wrote to its standard output."""
-        return self.out_path.read_text(errors="replace")
+        return self.out_path.read_text(encoding=encoding, errors="replace")
 
     def trace(self) -> str:
         """Wine's debug output for the program (standard error)."""
@@ -520,9 +520,11 @@ class WineSession:
 
     def reg_query(self, key: str, name: str) -> RegValue | None:
         """A value's type and data as `reg query` prints them, or None when key or value is missing."""
-        code, out = self.run("reg", "query", key, "/v", name)
-        if code == 1:
+        process = self.start("reg", "query", key, "/v", name)
+        if process.exit_code() == 1:
             return None
+        # Written to a file, reg's output is in the OEM code page, 437 for Wine's default locale.
+        out = process.output(encoding="cp437")
         for line in out.splitlines():
             fields = line[4:].split("    ", 2)
             if line.startswith("    ") and len(fields) >= 2 and fields[0] == name:

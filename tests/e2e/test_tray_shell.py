@@ -145,3 +145,10 @@ def test_new_notification_area_gets_the_icon_back(wine, app):
     menu, _ = app.open_menu()
     assert menu.captions == MENU
     app.close_menu()
+
+
+def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
+    app = Dusktray(wine, wine.install(dusktray_exe, "Werkzeuge für Jörg/Dusktray"))
+    app.choose("Options", "Start With Windows")
+    assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue(
+        "REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"')

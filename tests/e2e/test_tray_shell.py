@@ -152,3 +152,18 @@ def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
     app.choose("Options", "Start With Windows")
     assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue(
         "REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"')
+
+
+def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
+    wine.set_relay(include=["kernel32.Sleep", "user32.PostMessageA"], from_include=["Dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    wine.click(*app.icon.rect.center, times=2)  # a double click: two releases
+
+    def requests():
+        found = harness.relay_calls(app.process.trace(), "user32.PostMessageA")
+        return found if len(found) >= 2 else None
+
+    posts = harness.wait_for(requests, "two screen-saver requests")
+    sleeps = harness.relay_calls(app.process.trace(), "kernel32.Sleep")
+    assert [call.split(",")[1:] for call in posts] == [["00000112", "0000f140", "00000000"]] * 2
+    assert sleeps == ["000001f4", "000001f4"]

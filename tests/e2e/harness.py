@@ -97,6 +97,17 @@ class Window:
 
 
 @dataclass(frozen=True)
+class Child:
+    """A child window (a control) of a top-level window; its rect is in screen coordinates."""
+
+    hwnd: int
+    visible: bool
+    rect: Rect
+    cls: str
+    text: str
+
+
+@dataclass(frozen=True)
 class TrayIcon:
     tip: str
     rect: Rect  # screen coordinates of the icon's cell in the notification area
@@ -314,9 +325,9 @@ class WineProcess:
     def pid(self) -> int:
         return self.popen.pid
 
-    def output(self) -> str:
+    def output(self, encoding: str = "utf-8") -> str:
         """What the program wrote to its standard output."""
-        return self.out_path.read_text(errors="replace")
+        return self.out_path.read_text(encoding=encoding, errors="replace")
 
     def trace(self) -> str:
         """Wine's debug output for the program (standard error)."""
@@ -466,6 +477,10 @@ class WineSession:
             for f in self.probe("windows")
         ]
 
+    def children(self, window: Window) -> list[Child]:
+        return [Child(int(f[0], 16), f[1] == "1", Rect.parse(f[2]), f[3], f[4] if len(f) > 4 else "")
+                for f in self.probe("children", f"{window.hwnd:x}")]
+
     def tray_icons(self) -> list[TrayIcon]:
         return [TrayIcon(f[1], Rect.parse(f[2])) for f in self.probe("tray") if f[0] == "icon"]
 
@@ -506,9 +521,11 @@ class WineSession:
 
     def reg_query(self, key: str, name: str) -> RegValue | None:
         """A value's type and data as `reg query` prints them, or None when key or value is missing."""
-        code, out = self.run("reg", "query", key, "/v", name)
-        if code == 1:
+        process = self.start("reg", "query", key, "/v", name)
+        if process.exit_code() == 1:
             return None
+        # Written to a file, reg's output is in the OEM code page, 437 for Wine's default locale.
+        out = process.output(encoding="cp437")
         for line in out.splitlines():
             fields = line[4:].split("    ", 2)
             if line.startswith("    ") and len(fields) >= 2 and fields[0] == name:

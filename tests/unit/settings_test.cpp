@@ -79,6 +79,15 @@ TEST_F(SettingsTest, StartWithWindowsRecordsTheRunningCopysQuotedPath) {
   Exit();
 }
 
+TEST_F(SettingsTest, PathOutsideAsciiIsRecordedByteForByte) {
+  os.modulePath = "C:\\Users\\Jos\xe9\\Werkzeug \xfc" "ber\\Dusktray.exe";  // code page 1252
+  Start();
+  Choose({"Options", "Start With Windows"});
+  ASSERT_TRUE(os.Value(kRunKey, "WinMenu"));
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, "\"" + os.modulePath + "\"" + '\0');
+  Exit();
+}
+
 // Only a value's presence counts, whatever its type and data.
 class SetMenuPresenceTest : public ProgramTest,
                             public testing::WithParamInterface<std::pair<std::uint32_t, std::string>> {

@@ -7,6 +7,8 @@
  *                                processes inherit this probe's debug channels and log files
  *   windows                      every top-level window: hwnd pid exe visible window-rect
  *                                client-rect class title (rects left,top,right,bottom, screen)
+ *   children HWND                the child windows of a window (hex handle, as `windows` prints
+ *                                it): hwnd visible window-rect class text
  *   tray                         the notification area: one "tray" line with its window, then
  *                                one "icon" line per icon: tip left,top,right,bottom (screen)
  *   close CLASS [TITLE]          sends WM_CLOSE to the window found by class ("-" for any)
@@ -27,6 +29,7 @@
 #include <sddl.h>
 #include <shellapi.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <tlhelp32.h>
 
@@ -75,6 +78,21 @@ static BOOL CALLBACK print_window(HWND window, LPARAM unused)
     print_line("%p\t%lu\t%s\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window, pid,
                exe, IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right, r.bottom, c.left, c.top,
                c.right, c.bottom, cls, title);
+    return TRUE;
+}
+
+static BOOL CALLBACK print_child(HWND window, LPARAM unused)
+{
+    (void)unused;
+    char cls[256], text[512];
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, text, sizeof text);
+    for (char *at = text; *at; ++at)
+        if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' ';
+    RECT r;
+    GetWindowRect(window, &r);
+    print_line("%p\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window, IsWindowVisible(window) ? 1 : 0,
+               r.left, r.top, r.right, r.bottom, cls, text);
     return TRUE;
 }
 
@@ -287,6 +305,8 @@ int main(int argc, char **argv)
     if (strcmp(command, "desktop") == 0) return desktop();
     if (strcmp(command, "windows") == 0) return EnumWindows(print_window, 0) ? 0 : 1;
     if (strcmp(command, "tray") == 0) return tray();
+    if (strcmp(command, "children") == 0 && argc > 2)
+        return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
     if (strcmp(command, "close") == 0 && argc > 2) return close_window(argv[2], argc > 3 ? argv[3] : NULL);
     if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
     if (strcmp(command, "logoff") == 0) return logoff();
@@ -294,7 +314,7 @@ int main(int argc, char **argv)
     if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
     if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
     if (strcmp(command, "refuse-end") == 0) return refuse_end();
-    fprintf(stderr, "usage: probe desktop|windows|tray|close|query-end|logoff|tray-reset|deny-write|"
+    fprintf(stderr, "usage: probe desktop|windows|children|tray|close|query-end|logoff|tray-reset|deny-write|"
                     "hold-hotkey|refuse-end\n");
     return 2;
 }

@@ -1,0 +1,169 @@
+"""Start-up, the tray icon and its menu, the two options and every way the program ends."""
+
+import shutil
+
+import pytest
+
+import harness
+from dusktray import FOLDER, MENU, OPTIONS_KEY, RUN_KEY, TIP, WINDOWS_PATH, Dusktray
+
+RED = (255, 0, 0)  # the monitor's frame in the program icon
+SCREENSHOTS = harness.REPO / "build" / "screenshots"
+
+
+@pytest.fixture
+def installed(wine, dusktray_exe):
+    return wine.install(dusktray_exe, FOLDER)
+
+
+@pytest.fixture
+def app(wine, installed):
+    return Dusktray(wine, installed)
+
+
+def test_icon_with_tool_tip_and_no_visible_window(wine, app):
+    assert app.icon.tip == TIP
+    assert app.icon.rect.bottom == harness.SCREEN[1]
+    shot = wine.wait_screen(lambda s: s.count(RED, app.icon.rect) > 0, "the icon to be drawn")
+    assert shot.count(RED, app.icon.rect) > 0
+    assert app.windows(), "the program has its hidden windows"
+    assert app.visible_windows() == []
+
+
+def test_menu_opens_at_the_cursor_with_every_caption(wine, app):
+    x, y = app.icon.rect.center
+    menu, window = app.open_menu()
+    assert menu.captions == MENU
+    # Its top-left corner at the cursor, moved back into the work area (above the taskbar) where
+    # it would leave it.
+    taskbar = next(w for w in wine.windows() if w.cls == "Shell_TrayWnd")
+    assert window.rect.left == min(x, harness.SCREEN[0] - window.rect.width)
+    assert window.rect.top == min(y, taskbar.rect.top - window.rect.height)
+
+    wine.move(*wine.item_center(menu, window, "Options"))
+    _, (options, options_window) = wine.wait_popups(app.process, count=2)
+    assert options.captions == ["Show Warnings", "Start With Windows"]
+    assert [i.checked for i in options.items] == [True, False]
+    shot = wine.screenshot("menu")
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    shutil.copy(shot.path, SCREENSHOTS / "menu.png")
+    app.close_menu()
+
+
+def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
+    app.choose("Options", "Show Warnings")
+    assert wine.reg_query(OPTIONS_KEY, "SetMenu") == harness.RegValue("REG_SZ", "Show Warnings")
+    app.choose("Options", "Start With Windows")
+    assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
+    options, _ = app.open_options()
+    assert [i.checked for i in options.items] == [False, True]
+    app.close_menu()
+
+    app.choose("Options", "Show Warnings")
+    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
+    app.choose("Options", "Start With Windows")
+    assert wine.reg_query(RUN_KEY, "WinMenu") is None
+    options, _ = app.open_options()
+    assert [i.checked for i in options.items] == [True, False]
+    app.close_menu()
+
+
+def test_options_are_read_at_start(wine, installed):
+    wine.reg_add(OPTIONS_KEY, "SetMenu", "", "REG_SZ")
+    wine.reg_add(RUN_KEY, "WinMenu", r'"D:\elsewhere\Dusktray.exe"')
+    app = Dusktray(wine, installed)
+    options, _ = app.open_options()
+    assert [i.checked for i in options.items] == [False, True]
+    app.close_menu()
+
+
+def test_exit_removes_the_icon_and_ends_with_code_0(wine, app):
+    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+    code, _ = wine.run("reg", "query", OPTIONS_KEY)
+    assert code == 0, "the end of the run saves the options"
+
+
+@pytest.mark.parametrize("window_class", ["TApplication", "TForm1"])
+def test_close_request_from_another_program_ends_it(wine, app, window_class):
+    assert wine.probe("close", window_class) == [["closed"]]
+    assert app.process.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+
+
+def test_session_end_ends_it_after_its_options_are_written(wine, installed):
+    wine.set_relay(include=["kernel32.ExitProcess", "advapi32.RegCreateKeyExA"],
+                   from_include=["Dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    assert wine.reg_delete(OPTIONS_KEY) is False  # not there yet: nothing is written at start
+    wine.run(harness.PROBE, "logoff")
+    assert app.process.exit_code() == 0
+    trace = app.process.trace().lower()
+    assert trace.index("regcreatekeyexa") < trace.index("call kernel32.exitprocess(00000000)")
+    code, _ = wine.run("reg", "query", OPTIONS_KEY)
+    assert code == 0
+
+
+def test_cancelled_session_end_keeps_icon_and_menu(wine, app):
+    answers = [fields[2] for fields in wine.probe("query-end", "Dusktray.exe") if fields[0] == "query"]
+    assert answers and set(answers) == {"1"}, answers
+    assert app.process.running()
+    menu, _ = app.open_menu()
+    assert menu.captions == MENU
+    app.close_menu()
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+
+
+def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
+    app.choose("Options", "Show Warnings")
+    app.choose("Options", "Show Warnings")  # the key now exists, with warnings on
+    assert wine.probe("deny-write", OPTIONS_KEY) == [["RegSetKeySecurity 0"]]
+    app.choose("Options", "Show Warnings")
+
+    box = harness.wait_for(
+        lambda: next((w for w in app.visible_windows() if w.cls == "#32770"), None), "the error box")
+    assert box.title == "Dusktray"
+    texts = [c.text for c in wine.children(box)]
+    assert "Failed to set data for 'SetMenu'" in texts
+    ok = next(c for c in wine.children(box) if c.text == "OK")
+    wine.click(*ok.rect.center)
+    harness.wait_for(lambda: not app.visible_windows(), "the box to close")
+    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
+    options, _ = app.open_options()
+    assert [i.checked for i in options.items] == [False, False]
+    app.close_menu()
+
+
+def test_new_notification_area_gets_the_icon_back(wine, app):
+    added = wine.desktop.trace().count("add_icon")
+    assert wine.probe("tray-reset", "Dusktray.exe")[0][0] == "deleted"
+    harness.wait_for(lambda: wine.desktop.trace().count("add_icon") > added, "the icon to be added again")
+    app.icon = wine.wait_tray_icon(TIP)
+    menu, _ = app.open_menu()
+    assert menu.captions == MENU
+    app.close_menu()
+
+
+def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
+    app = Dusktray(wine, wine.install(dusktray_exe, "Werkzeuge für Jörg/Dusktray"))
+    app.choose("Options", "Start With Windows")
+    assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue(
+        "REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"')
+
+
+def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
+    wine.set_relay(include=["kernel32.Sleep", "user32.PostMessageA"], from_include=["Dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    wine.click(*app.icon.rect.center, times=2)  # a double click: two releases
+
+    def requests():
+        found = harness.relay_calls(app.process.trace(), "user32.PostMessageA")
+        return found if len(found) >= 2 else None
+
+    posts = harness.wait_for(requests, "two screen-saver requests")
+    sleeps = harness.relay_calls(app.process.trace(), "kernel32.Sleep")
+    assert [call.split(",")[1:] for call in posts] == [["00000112", "0000f140", "00000000"]] * 2
+    assert sleeps == ["000001f4", "000001f4"]

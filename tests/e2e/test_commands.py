@@ -9,9 +9,8 @@ from pathlib import Path
 import pytest
 
 import harness
+from dusktray import FOLDER, OPTIONS_KEY, Dusktray
 
-TIP = "Dusktray"
-OPTIONS_KEY = "HKLM\\Software\\Vernwood\\Dusktray\\1.0"
 PANEL = harness.Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = harness.SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
 WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
@@ -22,25 +21,21 @@ RELAYED = [
 ]
 
 
-def start_dusktray(wine, exe, recorders=()):
-    """Dusktray in a folder of its own with the given recorders beside it, its menu and its calls
-    traced, once its icon is in the notification area."""
-    installed = wine.install(exe)
+@pytest.fixture
+def installed(wine, dusktray_exe):
+    return wine.install(dusktray_exe, FOLDER)
+
+
+def start_traced(wine, installed, recorders=()):
+    """Dusktray with the given recorders beside it and its calls of RELAYED traced."""
     for name in recorders:
         shutil.copy2(harness.RECORDER, installed.parent / name)
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
-    program = wine.start(installed, debug=["+menu", "+relay"], name="dusktray")
-    return program, wine.wait_tray_icon(TIP), installed
+    return Dusktray(wine, installed, debug=("+relay",))
 
 
-def choose(wine, program, icon, caption):
-    wine.click(*icon.rect.center, button=3)
-    [(menu, window)] = wine.wait_popups(program)
-    wine.click(*wine.item_center(menu, window, caption))
-
-
-def calls(program, function):
-    return harness.relay_calls(program.trace(), function)
+def calls(app, function):
+    return harness.relay_calls(app.process.trace(), function)
 
 
 def settled_screenshot(wine):
@@ -104,42 +99,42 @@ def screen_mismatches(shot, desktop):
     return wrong
 
 
-def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, dusktray_exe):
+def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, installed):
     wine.start("notepad", name="early")  # on the desktop when Dusktray starts
     visible_window(wine, "notepad.exe", 1)
     desktop = settled_screenshot(wine)
-    program, icon, _ = start_dusktray(wine, dusktray_exe)
+    app = start_traced(wine, installed)
     wine.start("winver", name="late")  # opened after start-up: not in the snapshot
     visible_window(wine, "winver.exe", 1)
     above_taskbar = harness.Rect(0, 0, harness.SCREEN[0], TASKBAR_TOP)
     assert settled_screenshot(wine).pixels(above_taskbar) != desktop.pixels(above_taskbar)
 
-    choose(wine, program, icon, "ShutDown  (Alt+6)")
+    app.choose("ShutDown  (Alt+6)")
     try:
         wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen")
     except TimeoutError:
         pytest.fail("\n".join(screen_mismatches(wine.screenshot(), desktop)))
     [screen] = [w for w in wine.windows() if w.cls == "TForm3"]
     assert screen.visible and screen.rect == harness.Rect(0, 0, *harness.SCREEN)
-    assert any('"! Shutting Down Your Computer"' in args for args in calls(program, "user32.DrawTextA"))
+    assert any('"! Shutting Down Your Computer"' in args for args in calls(app, "user32.DrawTextA"))
 
     wine.key("Escape")
     harness.wait_for(lambda: not [w for w in wine.windows() if w.cls == "TForm3" and w.visible],
                      "the screen to close")
-    assert program.running()
-    assert calls(program, "user32.ExitWindowsEx") == []
+    assert app.process.running()
+    assert calls(app, "user32.ExitWindowsEx") == []
 
     # Again, by hot key, and OK: the privilege, the request, the options saved, the end.
     wine.key("alt+6")
     wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen again")
     wine.key("Return")
-    assert program.exit_code() == 0
-    assert calls(program, "user32.ExitWindowsEx") == ["00000001,00000000"]
-    trace = program.trace()
+    assert app.process.exit_code() == 0
+    assert calls(app, "user32.ExitWindowsEx") == ["00000001,00000000"]
+    trace = app.process.trace()
     order = [trace.index("Call advapi32.AdjustTokenPrivileges"), trace.index("Call user32.ExitWindowsEx"),
              trace.index("Call advapi32.RegDeleteValueA"), trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)
-    assert calls(program, "kernel32.ExitProcess") == ["00000000"]
+    assert calls(app, "kernel32.ExitProcess") == ["00000000"]
 
 
 @pytest.mark.parametrize("keys, flags, privileged", [
@@ -149,23 +144,23 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     ("alt+6", "00000001", True),   # ShutDown
 ])
 def test_with_warnings_off_each_session_command_ends_the_session_at_once(
-        wine, dusktray_exe, keys, flags, privileged):
+        wine, installed, keys, flags, privileged):
     wine.reg_add(OPTIONS_KEY, "SetMenu", "Show Warnings")
-    program, _, _ = start_dusktray(wine, dusktray_exe)
+    app = start_traced(wine, installed)
     wine.key(keys)
-    assert program.exit_code() == 0
-    assert calls(program, "user32.ExitWindowsEx") == [f"{flags},00000000"]
-    assert bool(calls(program, "advapi32.AdjustTokenPrivileges")) == privileged
-    assert not [args for args in calls(program, "user32.CreateWindowExA") if '"TForm3"' in args]
+    assert app.process.exit_code() == 0
+    assert calls(app, "user32.ExitWindowsEx") == [f"{flags},00000000"]
+    assert bool(calls(app, "advapi32.AdjustTokenPrivileges")) == privileged
+    assert not [args for args in calls(app, "user32.CreateWindowExA") if '"TForm3"' in args]
 
 
-def test_standby_asks_for_a_forced_suspend(wine, dusktray_exe):
-    program, _, _ = start_dusktray(wine, dusktray_exe)
+def test_standby_asks_for_a_forced_suspend(wine, installed):
+    app = start_traced(wine, installed)
     wine.key("alt+2")
-    harness.wait_for(lambda: calls(program, "kernel32.SetSystemPowerState"), "the suspend request")
-    assert calls(program, "kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
-    assert calls(program, "advapi32.AdjustTokenPrivileges")
-    assert program.running()
+    harness.wait_for(lambda: calls(app, "kernel32.SetSystemPowerState"), "the suspend request")
+    assert calls(app, "kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
+    assert calls(app, "advapi32.AdjustTokenPrivileges")
+    assert app.process.running()
 
 
 def records(folder: Path, name: str):
@@ -173,12 +168,11 @@ def records(folder: Path, name: str):
     return [line.split("\t") for line in log.read_text().splitlines()] if log.exists() else []
 
 
-def test_tools_and_help_reach_the_programs_beside_the_exe_with_their_exact_requests(wine, dusktray_exe):
-    program, icon, installed = start_dusktray(
-        wine, dusktray_exe, recorders=["CONTROL.EXE", "Command.com", "winhlp32.exe"])
+def test_tools_and_help_reach_the_programs_beside_the_exe_with_their_exact_requests(wine, installed):
+    app = start_traced(wine, installed, recorders=["CONTROL.EXE", "Command.com", "winhlp32.exe"])
     folder = installed.parent
 
-    choose(wine, program, icon, "Display Settings")
+    app.choose("Display Settings")
     assert harness.wait_for(lambda: records(folder, "CONTROL"), "CONTROL.EXE") == [
         ["cmdline", "CONTROL.EXE DESK.CPL"]]
 
@@ -186,14 +180,14 @@ def test_tools_and_help_reach_the_programs_beside_the_exe_with_their_exact_reque
     assert harness.wait_for(lambda: records(folder, "Command"), "Command.com") == [
         ["cmdline", "Command.com"]]
 
-    choose(wine, program, icon, "Help")
-    help_file = "C:\\Dusktray\\Dkthelp.hlp"  # the program's folder, as Wine names it
+    app.choose("Help")
+    help_file = "C:\\Program Files\\Dusktray\\Dkthelp.hlp"
     [main_form] = [w for w in wine.windows() if w.cls == "TForm1"]
     seen = harness.wait_for(lambda: len(records(folder, "winhlp32")) >= 2 and records(folder, "winhlp32"),
                             "the help request")
     assert seen == [["cmdline", "winhlp32.exe -x"], ["help", f"{main_form.hwnd:08x}", "3", "0", help_file]]
 
     # At its end the program tells the help system that it no longer needs the file.
-    choose(wine, program, icon, "Exit")
-    assert program.exit_code() == 0
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
     assert records(folder, "winhlp32")[-1][2:] == ["2", "0", help_file]

@@ -188,8 +188,8 @@ bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
   if (key == VK_TAB) {
     if (tabOrder.empty()) return true;
     auto at = std::find(tabOrder.begin(), tabOrder.end(), focused);
-    auto next = at == tabOrder.end() || std::next(at) == tabOrder.end() ? tabOrder.begin()
-                                                                        : std::next(at);
+    auto next =
+        at == tabOrder.end() || std::next(at) == tabOrder.end() ? tabOrder.begin() : std::next(at);
     (*next)->SetFocus();
     return true;
   }
@@ -204,8 +204,7 @@ bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
   return true;
 }
 
-std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) {
+std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
     case WM_CLOSE:
       Close();

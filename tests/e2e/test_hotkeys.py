@@ -1,0 +1,104 @@
+"""Alt+1 to Alt+7 from anywhere: the real Dusktray.exe under Wine, keys pressed on the Wine desktop
+and the requests read from Wine's relay trace or from recorder programs beside the exe."""
+
+import shutil
+
+import pytest
+
+import harness
+from dusktray import FOLDER, Dusktray
+
+RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
+           "user32.DrawTextA", "user32.RegisterHotKey"]
+SCREEN_SAVER = "00000112,0000f140,00000000"
+
+
+@pytest.fixture
+def installed(wine, dusktray_exe):
+    path = wine.install(dusktray_exe, FOLDER)
+    shutil.copy2(harness.RECORDER, path.parent / "Command.com")
+    wine.set_relay(include=RELAYED, from_include=["dusktray"])
+    return path
+
+
+@pytest.fixture
+def app(wine, installed):
+    return Dusktray(wine, installed, debug=("+relay",))
+
+
+def calls(app, function):
+    return harness.relay_calls(app.process.trace(), function)
+
+
+def screen_savers(app):
+    return [c for c in calls(app, "user32.PostMessageA") if c.endswith(SCREEN_SAVER)]
+
+
+def commands_started(installed):
+    log = installed.parent / "Command.log"
+    return log.read_text().splitlines() if log.exists() else []
+
+
+def confirmation_screen(wine):
+    return [w for w in wine.windows() if w.cls == "TForm3" and w.visible]
+
+
+def test_alt_6_shows_the_titled_confirmation_screen_and_esc_cancels(wine, app):
+    wine.key("alt+6")
+    [screen] = harness.wait_for(lambda: confirmation_screen(wine), "the confirmation screen")
+    assert screen.rect == harness.Rect(0, 0, *harness.SCREEN)
+    assert any('"! Shutting Down Your Computer"' in args for args in calls(app, "user32.DrawTextA"))
+    wine.key("Escape")
+    harness.wait_for(lambda: not confirmation_screen(wine), "the screen to close")
+    assert app.process.running()
+    assert calls(app, "user32.ExitWindowsEx") == []
+
+
+def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(wine, app, installed):
+    wine.key("alt+1")
+    harness.wait_for(lambda: screen_savers(app), "the screen-saver request")
+    wine.key("alt+2")
+    assert harness.wait_for(lambda: calls(app, "kernel32.SetSystemPowerState"), "the suspend") == [
+        "ffffffff,ffffffff"]
+    wine.key("alt+7")
+    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
+        "cmdline\tCommand.com"]
+    assert len(screen_savers(app)) == 1
+
+
+def test_other_modifiers_and_keypad_digits_are_not_its_keys(wine, app):
+    wine.key("ctrl+alt+1", "shift+alt+1", "alt+KP_1", "alt+KP_End")
+    wine.key("alt+1")  # the program's own key, as the marker that the others have been handled
+    harness.wait_for(lambda: screen_savers(app), "the screen-saver request")
+    assert len(screen_savers(app)) == 1
+
+
+def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
+    holder = wine.start(harness.PROBE, "hold-hotkey", name="holder")
+    holder.wait_output("ready")
+    app = Dusktray(wine, installed, debug=("+relay",))
+    registered = calls(app, "user32.RegisterHotKey")
+    assert [args.split(",")[1:] for args in registered] == [
+        [f"{i:08x}", "00000001", f"{0x31 + i:08x}"] for i in range(7)]
+
+    wine.key("alt+3")
+    holder.wait_output("hotkey")
+    wine.key("alt+7")
+    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
+        "cmdline\tCommand.com"]
+    assert not confirmation_screen(wine)
+    assert calls(app, "user32.ExitWindowsEx") == []
+
+
+def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app, installed):
+    answers = [f[2] for f in wine.probe("query-end", "Dusktray.exe") if f[0] == "query"]
+    assert set(answers) == {"1"}
+    wine.key("alt+1", "alt+7")
+    # The menu still works, and what it starts shows that the keys had their time.
+    app.choose("MS-DOS Prompt  (Alt+7)")
+    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
+        "cmdline\tCommand.com"]
+    assert screen_savers(app) == []
+    wine.key("alt+6")
+    app.choose("Display Settings")
+    assert not confirmation_screen(wine)

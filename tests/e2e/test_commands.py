@@ -14,6 +14,7 @@ from dusktray import FOLDER, OPTIONS_KEY, Dusktray
 PANEL = harness.Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = harness.SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
 WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
+SCREENSHOTS = harness.REPO / "build" / "screenshots"
 RELAYED = [
     "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
     "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
@@ -111,9 +112,11 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
 
     app.choose("ShutDown  (Alt+6)")
     try:
-        wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen")
+        shown = wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen")
     except TimeoutError:
         pytest.fail("\n".join(screen_mismatches(wine.screenshot(), desktop)))
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    shutil.copy(shown.path, SCREENSHOTS / "confirm.png")
     [screen] = [w for w in wine.windows() if w.cls == "TForm3"]
     assert screen.visible and screen.rect == harness.Rect(0, 0, *harness.SCREEN)
     assert any('"! Shutting Down Your Computer"' in args for args in calls(app, "user32.DrawTextA"))

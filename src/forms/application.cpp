@@ -56,6 +56,7 @@ void TApplication::DestroyForms() {
     TForm* form = forms_.back();
     forms_.pop_back();
     if (form == mainForm_) mainForm_ = nullptr;
+    if (form == activeForm_) activeForm_ = nullptr;
     form->BeforeDestruction();
     delete form;
   }
@@ -125,6 +126,11 @@ std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wPara
     case WM_CLOSE:
       if (mainForm_) mainForm_->Close();
       return 0;
+    case WM_HELP:
+      // F1 in the tray menu, whose owner this window is. No menu item carries a help context of
+      // its own, so once one of the forms has been active, the help file opens at context 0.
+      if (activeForm_) HelpCommand(HELP_CONTEXT, 0);
+      return 1;
     case WM_ENDSESSION:
       if (wParam) {
         // The session is ending: whatever runs underneath never resumes.

@@ -44,6 +44,10 @@ class TApplication : public TComponent, public TWindowHost {
   void HandleException(const std::exception& error);
   void DestroyForms();  // the last created first
 
+  // The form that was activated last, if any; it stays so while the program is in the background.
+  TForm* ActiveForm() const { return activeForm_; }
+  void SetActiveForm(TForm* form) { activeForm_ = form; }
+
  protected:
   std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,
                          std::intptr_t lParam) override;
@@ -57,6 +61,7 @@ class TApplication : public TComponent, public TWindowHost {
   std::string title_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
+  TForm* activeForm_ = nullptr;
   bool terminated_ = false;
 };
 

@@ -212,7 +212,10 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
     case WM_QUERYENDSESSION:
       return CloseQuery() ? 1 : 0;
     case WM_ACTIVATE:
-      if ((wParam & 0xFFFF) != WA_INACTIVE) SetWindowFocus();
+      if ((wParam & 0xFFFF) != WA_INACTIVE) {
+        Application->SetActiveForm(this);
+        SetWindowFocus();
+      }
       return 0;
     default:
       return TWinControl::Dispatch(message, wParam, lParam);

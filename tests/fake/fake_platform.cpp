@@ -128,6 +128,8 @@ void FakePlatform::ChooseMenu(std::vector<std::string> path) {
 
 void FakePlatform::DismissMenu() { Queue({.kind = Kind::MenuDismiss}); }
 
+void FakePlatform::PressF1InMenu() { Queue({.kind = Kind::MenuHelp}); }
+
 void FakePlatform::AnswerMessageBox(int button) {
   Queue({.kind = Kind::BoxAnswer, .answer = button});
 }
@@ -201,6 +203,7 @@ void FakePlatform::Execute(Event& event) {
       break;
     case Kind::MenuChoice:
     case Kind::MenuDismiss:
+    case Kind::MenuHelp:
       ADD_FAILURE() << "a menu choice arrived while no pop-up menu was open";
       break;
     case Kind::BoxAnswer:
@@ -726,7 +729,11 @@ int FakePlatform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, 
   Record("TrackPopupMenu(menu, " + std::to_string(flags) + ", " + std::to_string(x) + ", " +
          std::to_string(y) + ", " + Name(owner) + ")");
   lastMenu_ = View(menu);
-  Event event = NextFor({Kind::MenuChoice, Kind::MenuDismiss}, "TrackPopupMenu");
+  Event event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
+  while (event.kind == Kind::MenuHelp) {
+    Deliver(owner, WM_HELP, 0, 0);
+    event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
+  }
   if (event.kind == Kind::MenuDismiss) return 0;
   const MenuEntry* level = &lastMenu_;
   for (const std::string& caption : event.path) {

@@ -129,6 +129,8 @@ class FakePlatform final : public platform::Platform {
   // Chooses an item of the open pop-up menu by its captions, e.g. {"Options", "Show Warnings"}.
   void ChooseMenu(std::vector<std::string> path);
   void DismissMenu();
+  // F1 while the pop-up menu is open: the menu sends WM_HELP to its owner and stays open.
+  void PressF1InMenu();
   void AnswerMessageBox(int button = 1);
   // Runs `action` on the program's thread when the event is reached.
   void Do(std::function<void()> action);
@@ -277,7 +279,7 @@ class FakePlatform final : public platform::Platform {
                   int height) override;
 
  private:
-  enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, BoxAnswer, Action };
+  enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
   struct Event {
     Kind kind;
     platform::Msg msg;

@@ -139,6 +139,26 @@ TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
   Exit();
 }
 
+TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
+  Start();
+  os.ClearCalls();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.PressF1InMenu();
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_TRUE(os.CallsTo({"WinHelpA"}).empty());
+
+  Choose({"About"});  // the dialog is activated
+  os.TrayMouse(WM_RBUTTONUP);
+  os.PressF1InMenu();
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}),
+            (std::vector<std::string>{
+                "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 1, 0)"}));
+  Exit();
+}
+
 TEST_F(TrayTest, MenuStillOpensWhileAMessageBoxIsUp) {
   os.suspendRefused = true;
   Start();

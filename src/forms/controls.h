@@ -240,7 +240,6 @@ class TSpeedButton : public TGraphicControl {
   };
   TSpeedButton(TComponent* AOwner, TWinControl* AParent, Layout layout);
 
-  const std::string& Caption() const { return caption_; }
   void Click();
 
   void Paint(TCanvas& canvas) override;

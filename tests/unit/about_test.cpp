@@ -68,7 +68,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
   EXPECT_EQ(panel.At(100, 159), kDark);
 
   // The program icon stretched to 32 x 32 and the logo pixel for pixel, both on the panel.
-  EXPECT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
+  ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
   EXPECT_TRUE(os.CallsTo({"DrawIconEx"}).back().ends_with(", 8, 8, 448, 32, 32)"))
       << os.CallsTo({"DrawIconEx"}).back();
   forms::JpegPicture logo =

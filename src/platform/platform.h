@@ -191,11 +191,11 @@ class Platform {
   virtual long RegDeleteValueA(Hkey key, std::string_view valueName) = 0;
   virtual long RegCloseKey(Hkey key) = 0;
 
-  // Keyboard focus and mouse capture.
-  virtual Hwnd SetFocus(Hwnd hwnd) = 0;
-  virtual Hwnd GetFocus() = 0;
+  // Mouse capture and keyboard focus.
   virtual Hwnd SetCapture(Hwnd hwnd) = 0;
   virtual bool ReleaseCapture() = 0;
+  virtual Hwnd SetFocus(Hwnd hwnd) = 0;
+  virtual Hwnd GetFocus() = 0;
 
   // Painting: drawing contexts, GDI objects and the drawing the controls do.
   virtual Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) = 0;

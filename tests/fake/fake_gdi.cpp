@@ -125,17 +125,7 @@ void FakePlatform::Plot(Surface& surface, int x, int y, std::uint32_t pixel) {
   surface.pixels[std::size_t(y) * surface.width + x] = pixel;
 }
 
-// --- Focus ---
-
-platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
-  Record("SetFocus(" + Name(hwnd) + ")");
-  Hwnd previous = focus_;
-  auto found = windows_.find(hwnd);
-  if (hwnd == Hwnd{} || (found != windows_.end() && found->second.alive)) focus_ = hwnd;
-  return previous;
-}
-
-platform::Hwnd FakePlatform::GetFocus() { return focus_; }
+// --- Capture and focus ---
 
 platform::Hwnd FakePlatform::SetCapture(Hwnd hwnd) {
   Record("SetCapture(" + Name(hwnd) + ")");
@@ -147,6 +137,16 @@ bool FakePlatform::ReleaseCapture() {
   capture_ = {};
   return true;
 }
+
+platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
+  Record("SetFocus(" + Name(hwnd) + ")");
+  Hwnd previous = focus_;
+  auto found = windows_.find(hwnd);
+  if (hwnd == Hwnd{} || (found != windows_.end() && found->second.alive)) focus_ = hwnd;
+  return previous;
+}
+
+platform::Hwnd FakePlatform::GetFocus() { return focus_; }
 
 // --- Contexts ---
 

@@ -258,10 +258,10 @@ class FakePlatform final : public platform::Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
-  Hwnd SetFocus(Hwnd hwnd) override;
-  Hwnd GetFocus() override;
   Hwnd SetCapture(Hwnd hwnd) override;
   bool ReleaseCapture() override;
+  Hwnd SetFocus(Hwnd hwnd) override;
+  Hwnd GetFocus() override;
   platform::Hdc BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) override;
   bool EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) override;
   bool InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool erase) override;

@@ -299,13 +299,13 @@ long Win32Platform::RegDeleteValueA(Hkey key, std::string_view valueName) {
 
 long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
 
-Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
-
-Hwnd Win32Platform::GetFocus() { return P(::GetFocus()); }
-
 Hwnd Win32Platform::SetCapture(Hwnd hwnd) { return P(::SetCapture(W(hwnd))); }
 
 bool Win32Platform::ReleaseCapture() { return ::ReleaseCapture(); }
+
+Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
+
+Hwnd Win32Platform::GetFocus() { return P(::GetFocus()); }
 
 Hdc Win32Platform::BeginPaint(Hwnd hwnd, PaintStruct& paint) {
   PAINTSTRUCT ps{};

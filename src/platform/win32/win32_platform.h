@@ -67,10 +67,10 @@ class Win32Platform final : public Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
-  Hwnd SetFocus(Hwnd hwnd) override;
-  Hwnd GetFocus() override;
   Hwnd SetCapture(Hwnd hwnd) override;
   bool ReleaseCapture() override;
+  Hwnd SetFocus(Hwnd hwnd) override;
+  Hwnd GetFocus() override;
   Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) override;
   bool EndPaint(Hwnd hwnd, const PaintStruct& paint) override;
   bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) override;

@@ -1,7 +1,78 @@
 #include "about/about.h"
 
+#include <cstddef>
+
+#include "forms/application.h"
+
+extern const unsigned char logo_jpg[];
+extern const std::size_t logo_jpg_size;
+
+using namespace forms;
+using namespace platform::win;
+
 TAboutBox* AboutBox = nullptr;
 
-TAboutBox::TAboutBox(forms::TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
+namespace {
+
+constexpr const char* kHomePage = "https://www.vernwood.example/dusktray";
+
+}  // namespace
+
+TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
+  platform::Hicon programIcon = Application->OS().LoadIconA("MAINICON");
   Caption = "About Dusktray";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Color = clBtnFace;
+  Icon = programIcon;
+  SetFont({.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText});
+  SetClientSize(337, 175);
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+
+  Panel1 = new TPanel(this, this,
+                      {.Bounds = {8, 8, 241, 161},
+                       .BevelOuter = bvLowered,
+                       .BevelInner = bvRaised,
+                       .Color = clBtnFace,
+                       .TabOrder = 0});
+  ProgramIcon = new TImage(
+      this, Panel1,
+      {.Bounds = {8, 8, 32, 32}, .AutoSize = true, .Stretch = true, .Icon = programIcon});
+  Image1 = new TImage(this, Panel1,
+                      {.Bounds = {48, 8, 114, 26},
+                       .AutoSize = true,
+                       .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size}});
+  Version =
+      new TLabel(this, Panel1, {.Bounds = {168, 16}, .AutoSize = true, .Caption = "Version:1.0"});
+  // In the ANSI code page 1252 of the program's texts, 0xA9 is the copyright sign.
+  Copyright =
+      new TLabel(this, Panel1,
+                 {.Bounds = {8, 48}, .AutoSize = true, .Caption = "Copyright \xA9 2026 Vernwood"});
+  Comments = new TLabel(
+      this, Panel1, {.Bounds = {8, 72}, .AutoSize = true, .Caption = "Comments", .WordWrap = true});
+  HomeButton = new TSpeedButton(this, this,
+                                {.Bounds = {255, 112, 75, 25},
+                                 .Caption = "Homepage",
+                                 .OnClick = [this](TObject* Sender) { HomeButtonClick(Sender); }});
+  OKButton = new TButton(this, this,
+                         {.Bounds = {255, 140, 75, 25},
+                          .Caption = "OK",
+                          .Default = true,
+                          .TabOrder = 1,
+                          .OnClick = [this](TObject* Sender) { OKButtonClick(Sender); }});
+}
+
+void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
+
+// Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.
+void TAboutBox::HomeButtonClick(TObject*) {
+  Application->OS().ShellExecuteA({}, "open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TAboutBox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
+
+void TAboutBox::FormDestroy(TObject*) {
+  FreeAndNil(ProgramIcon);
+  FreeAndNil(Image1);
 }

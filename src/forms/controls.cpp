@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "forms/application.h"
 #include "forms/exception.h"
@@ -14,6 +15,12 @@ using namespace platform::win;
 
 namespace {
 platform::Platform& OS() { return Application->OS(); }
+
+// A mouse message's position in the client area: two signed 16-bit words.
+platform::Point MousePosition(std::intptr_t lParam) {
+  return {static_cast<std::int16_t>(lParam & 0xFFFF),
+          static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)};
+}
 }  // namespace
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -89,7 +96,10 @@ void TWinControl::Insert(TControl* control) {
   if (control->Align() != alNone) AlignControls();
 }
 
-void TWinControl::Remove(TControl* control) { std::erase(controls_, control); }
+void TWinControl::Remove(TControl* control) {
+  std::erase(controls_, control);
+  if (pressed_ == control) pressed_ = nullptr;
+}
 
 platform::Hwnd TWinControl::Handle() {
   if (!HandleAllocated()) {
@@ -205,12 +215,42 @@ void TWinControl::PaintWindow() {
   }
 }
 
+TGraphicControl* TWinControl::GraphicControlAt(int x, int y) {
+  // The last painted is on top.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    auto* graphic = dynamic_cast<TGraphicControl*>(*it);
+    TRect area = (*it)->BoundsRect();
+    if (graphic && x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+      return graphic;
+    }
+  }
+  return nullptr;
+}
+
 std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam) {
   switch (message) {
     case WM_PAINT:
       PaintWindow();
       return 0;
+    case WM_LBUTTONDOWN: {
+      platform::Point at = MousePosition(lParam);
+      if (TGraphicControl* control = GraphicControlAt(at.x, at.y)) {
+        pressed_ = control;
+        OS().SetCapture(WindowHandle());
+        control->MouseDown(at.x - control->Left(), at.y - control->Top());
+        return 0;
+      }
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (TGraphicControl* control = std::exchange(pressed_, nullptr)) {
+        platform::Point at = MousePosition(lParam);
+        OS().ReleaseCapture();
+        control->MouseUp(at.x - control->Left(), at.y - control->Top());
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT paints every pixel
     case WM_COMMAND:
@@ -237,6 +277,7 @@ std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam
 TLabel::TLabel(TComponent* AOwner, TWinControl* AParent, Layout layout)
     : TGraphicControl(AOwner, AParent, layout.Bounds, layout.Align),
       caption_(std::move(layout.Caption)),
+      autoSize_(layout.AutoSize),
       alignment_(layout.Alignment),
       transparent_(layout.Transparent),
       wordWrap_(layout.WordWrap),
@@ -247,7 +288,21 @@ TLabel::TLabel(TComponent* AOwner, TWinControl* AParent, Layout layout)
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
+  if (autoSize_) {
+    Invalidate();  // where the old text was
+    AdjustSize();
+  }
   Invalidate();
+}
+
+void TLabel::Loaded() { AdjustSize(); }
+
+std::uint32_t TLabel::TextFormat() const { return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0); }
+
+void TLabel::AdjustSize() {
+  if (!autoSize_) return;
+  TRect text = TextRect(Font(), caption_, TextFormat(), {0, 0, wordWrap_ ? Width() : 0, 0});
+  SetBounds(Left(), Top(), text.Width(), text.Height());
 }
 
 void TLabel::Paint(TCanvas& canvas) {
@@ -261,8 +316,7 @@ void TLabel::Paint(TCanvas& canvas) {
   canvas.Brush.Style = bsClear;
   canvas.Font = Font();
   constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-  canvas.DrawText(rect, caption_,
-                  DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | kAlignments[alignment_]);
+  canvas.DrawText(rect, caption_, TextFormat() | kAlignments[alignment_]);
 }
 
 // --- TImage ---
@@ -368,6 +422,39 @@ void TPanel::Paint(TCanvas& canvas) {
   canvas.Brush.Color = color_;
   canvas.Brush.Style = bsSolid;
   canvas.FillRect(rect);
+}
+
+// --- TSpeedButton ---
+
+TSpeedButton::TSpeedButton(TComponent* AOwner, TWinControl* AParent, Layout layout)
+    : TGraphicControl(AOwner, AParent, layout.Bounds, alNone),
+      caption_(std::move(layout.Caption)),
+      onClick_(std::move(layout.OnClick)) {}
+
+void TSpeedButton::Click() {
+  if (onClick_) onClick_(this);
+}
+
+void TSpeedButton::Paint(TCanvas& canvas) {
+  TRect rect = BoundsRect();
+  OS().DrawFrameControl(canvas.Handle(), rect, DFC_BUTTON,
+                        DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down_ ? DFCS_PUSHED : 0));
+  // Pressed, the face and its caption move a pixel down and to the right, as a push button's do.
+  if (down_) rect = {rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+  canvas.Brush.Style = bsClear;
+  canvas.Font = Font();
+  canvas.DrawText(rect, caption_, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TSpeedButton::MouseDown(int, int) {
+  down_ = true;
+  Invalidate();
+}
+
+void TSpeedButton::MouseUp(int x, int y) {
+  down_ = false;
+  Invalidate();
+  if (x >= 0 && y >= 0 && x < Width() && y < Height()) Click();
 }
 
 // --- TButton ---

@@ -74,11 +74,16 @@ class TControl : public TComponent {
   std::optional<TFont> font_;
 };
 
-// A control without a window of its own: its parent paints it, in the parent's coordinates.
+// A control without a window of its own: its parent paints it, in the parent's coordinates, and
+// passes on the left mouse button's presses on it. It never takes the keyboard focus.
 class TGraphicControl : public TControl {
  public:
   using TControl::TControl;
   virtual void Paint(TCanvas& canvas) = 0;
+  // The button went down over the control, and came up again after that, wherever the mouse is
+  // then; positions in the control's own coordinates.
+  virtual void MouseDown(int, int) {}
+  virtual void MouseUp(int, int) {}
 };
 
 class TWinControl : public TControl, public TWindowHost {
@@ -130,8 +135,12 @@ class TWinControl : public TControl, public TWindowHost {
   void Remove(TControl* control);
   void AlignControls();
   void PaintWindow();
+  TGraphicControl* GraphicControlAt(int x, int y);
 
   std::vector<TControl*> controls_;
+  // The control that the mouse button went down on, until it comes up: the window holds the
+  // mouse capture meanwhile, so the release arrives here wherever it happens.
+  TGraphicControl* pressed_ = nullptr;
   int tabOrder_;
   bool tabStop_;
 };
@@ -141,6 +150,7 @@ class TLabel : public TGraphicControl {
   struct Layout {
     TBounds Bounds;
     TAlign Align = alNone;
+    bool AutoSize = false;  // takes the text's size; a wrapped text keeps the width it is given
     std::string Caption;
     TAlignment Alignment = taLeftJustify;
     bool Transparent = false;
@@ -154,9 +164,15 @@ class TLabel : public TGraphicControl {
   void SetCaption(const std::string& caption);
 
   void Paint(TCanvas& canvas) override;
+  // Once the layout is read, and scaled, the font is known.
+  void Loaded() override;
 
  private:
+  std::uint32_t TextFormat() const;
+  void AdjustSize();
+
   std::string caption_;
+  bool autoSize_;
   TAlignment alignment_;
   bool transparent_;
   bool wordWrap_;
@@ -210,6 +226,30 @@ class TPanel : public TWinControl {
   TBevelCut bevelInner_;
   int bevelWidth_;
   TColor color_;
+};
+
+// A button drawn by the form library, without a window: it never takes the keyboard focus. It
+// looks pressed while the mouse button that went down on it is held, and clicks when that button
+// comes up over it.
+class TSpeedButton : public TGraphicControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    std::string Caption;
+    TNotifyEvent OnClick;
+  };
+  TSpeedButton(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+  void Click();
+
+  void Paint(TCanvas& canvas) override;
+  void MouseDown(int x, int y) override;
+  void MouseUp(int x, int y) override;
+
+ private:
+  std::string caption_;
+  TNotifyEvent onClick_;
+  bool down_ = false;
 };
 
 // A push button: the system's BUTTON control.

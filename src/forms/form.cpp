@@ -61,34 +61,52 @@ void TForm::ScaleForDensity() {
   font.Height = MulDiv(font.Height, pixelsPerInch, PixelsPerInch);
   SetFont(font);
 
-  platform::Platform& os = Application->OS();
-  platform::Hdc screen = os.GetDC({});
-  int textHeight = 0;
-  {
-    TCanvas canvas;
-    canvas.SetHandle(screen);
-    canvas.Font = font;
-    TRect extent{};
-    textHeight = canvas.DrawText(extent, "0", DT_CALCRECT);
-  }
-  os.ReleaseDC({}, screen);
-
+  int textHeight = TextRect(font, "0", 0, {}).Height();
   for (TControl* control : Controls()) control->ChangeScale(textHeight, TextHeight);
-  SetBounds(Left(), Top(), MulDiv(Width(), textHeight, TextHeight),
-            MulDiv(Height(), textHeight, TextHeight));
+  SetClientSize(MulDiv(ClientWidth(), textHeight, TextHeight),
+                MulDiv(ClientHeight(), textHeight, TextHeight));
   PixelsPerInch = pixelsPerInch;
   TextHeight = textHeight;
 }
 
 platform::WindowSpec TForm::CreateParams() {
   std::uint32_t style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  if (BorderStyle == bsDialog) style |= WS_CAPTION | WS_SYSMENU;
+  std::uint32_t exStyle = FormStyle == fsStayOnTop ? WS_EX_TOPMOST : 0u;
+  // The modal frame leaves the close box alone in the title bar, without the system menu's icon.
+  if (BorderStyle == bsDialog) {
+    style |= WS_CAPTION | WS_SYSMENU;
+    exStyle |= WS_EX_DLGMODALFRAME;
+  }
   // Owned by the application window, so the form has no taskbar button of its own.
-  return {.exStyle = FormStyle == fsStayOnTop ? WS_EX_TOPMOST : 0u,
+  return {.exStyle = exStyle,
           .className = className_,
           .title = Caption,
           .style = style,
           .parent = Application->Handle()};
+}
+
+void TForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (Icon != platform::Hicon{}) {
+    Application->OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG,
+                                   static_cast<std::intptr_t>(Icon));
+  }
+}
+
+TRect TForm::Frame() {
+  platform::WindowSpec spec = CreateParams();
+  TRect frame{};
+  Application->OS().AdjustWindowRectEx(frame, spec.style, false, spec.exStyle);
+  return frame;
+}
+
+int TForm::ClientWidth() { return Width() - Frame().Width(); }
+
+int TForm::ClientHeight() { return Height() - Frame().Height(); }
+
+void TForm::SetClientSize(int width, int height) {
+  TRect frame = Frame();
+  SetBounds(Left(), Top(), width + frame.Width(), height + frame.Height());
 }
 
 void TForm::Paint(TCanvas& canvas) {

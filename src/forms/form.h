@@ -39,6 +39,7 @@ class TForm : public TWinControl {
   TWindowState WindowState = wsNormal;
   TPosition Position = poDesigned;
   TColor Color = clBtnFace;  // clNone: the controls cover the form
+  platform::Hicon Icon{};    // none: the application's
   // What the layout was designed at. At another density the form's font is scaled by the ratio
   // of pixels per inch, and positions and sizes by the ratio of that font's text height to
   // TextHeight.
@@ -49,6 +50,11 @@ class TForm : public TWinControl {
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
   TNotifyEvent OnDestroy;
+
+  // The client area, inside the frame that the border style gives the window.
+  int ClientWidth();
+  int ClientHeight();
+  void SetClientSize(int width, int height);
 
   bool Visible() const { return visible_; }
   void Show();
@@ -77,12 +83,15 @@ class TForm : public TWinControl {
 
  protected:
   platform::WindowSpec CreateParams() override;
+  void CreateWnd() override;
   void Paint(TCanvas& canvas) override;
   std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,
                          std::intptr_t lParam) override;
 
  private:
   void ScaleForDensity();
+  // How far the window reaches beyond its client area on each side.
+  TRect Frame();
   void SetWindowFocus();
 
   std::string className_;

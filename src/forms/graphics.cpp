@@ -127,6 +127,19 @@ int TCanvas::DrawText(TRect& rect, const std::string& text, std::uint32_t format
   return OS().DrawTextA(dc_, text, rect, format);
 }
 
+TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format, TRect rect) {
+  platform::Platform& os = OS();
+  platform::Hdc screen = os.GetDC({});
+  {
+    TCanvas canvas;
+    canvas.SetHandle(screen);
+    canvas.Font = font;
+    canvas.DrawText(rect, text, format | DT_CALCRECT);
+  }
+  os.ReleaseDC({}, screen);
+  return rect;
+}
+
 // --- TBitmap ---
 
 // A memory context made on first use, holding the bitmap's current handle.

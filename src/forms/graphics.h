@@ -53,6 +53,10 @@ struct TBrush {
 
 class TBitmap;
 
+// The rectangle that DrawText gives `text` in `font` on the screen (DT_CALCRECT): `rect` holds
+// its top-left corner and, for wrapped text, the width to wrap at.
+TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format, TRect rect);
+
 // Draws through a drawing context that it does not own: freeing the canvas or giving it another
 // context puts back what it selected into the old one and leaves that context open. The pen,
 // brush and font are put in force when a drawing operation needs them.

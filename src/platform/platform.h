@@ -135,6 +135,9 @@ class Platform {
   virtual bool GetCursorPos(Point& point) = 0;
   virtual std::uint32_t RegisterWindowMessageA(std::string_view name) = 0;
   virtual int GetSystemMetrics(int index) = 0;
+  // Widens a client rectangle to the window rectangle that the styles give it.
+  virtual bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
+                                  std::uint32_t exStyle) = 0;
 
   // Message loop.
   virtual bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) = 0;
@@ -163,6 +166,10 @@ class Platform {
   // AdjustTokenPrivileges).
   virtual bool EnableShutdownPrivilege() = 0;
   virtual std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) = 0;
+  // The result is the HINSTANCE value: above 32 when the shell started something.
+  virtual std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                                      const char* parameters, const char* directory,
+                                      int showCmd) = 0;
 
   // Notification area, hot keys, help.
   virtual bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) = 0;
@@ -184,7 +191,9 @@ class Platform {
   virtual long RegDeleteValueA(Hkey key, std::string_view valueName) = 0;
   virtual long RegCloseKey(Hkey key) = 0;
 
-  // Keyboard focus.
+  // Mouse capture and keyboard focus.
+  virtual Hwnd SetCapture(Hwnd hwnd) = 0;
+  virtual bool ReleaseCapture() = 0;
   virtual Hwnd SetFocus(Hwnd hwnd) = 0;
 
   // Painting: drawing contexts, GDI objects and the drawing the controls do.
@@ -218,6 +227,7 @@ class Platform {
   // DI_NORMAL, no animation step, no flicker-free brush; a width or height of 0 takes the
   // icon's own.
   virtual bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) = 0;
+  virtual bool DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) = 0;
 
  protected:
   ~Platform() = default;
@@ -234,6 +244,7 @@ inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
+inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
@@ -248,6 +259,8 @@ inline constexpr std::uint32_t WM_USER = 0x0400;
 inline constexpr std::uint32_t WM_APP = 0x8000;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
+
+inline constexpr std::uintptr_t ICON_BIG = 1;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;
@@ -281,6 +294,7 @@ inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+inline constexpr std::uint32_t WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
 inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
 
@@ -342,9 +356,16 @@ inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 inline constexpr std::uint32_t DT_LEFT = 0x0000;
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
 inline constexpr std::uint32_t DT_RIGHT = 0x0002;
+inline constexpr std::uint32_t DT_VCENTER = 0x0004;
 inline constexpr std::uint32_t DT_WORDBREAK = 0x0010;
+inline constexpr std::uint32_t DT_SINGLELINE = 0x0020;
 inline constexpr std::uint32_t DT_EXPANDTABS = 0x0040;
 inline constexpr std::uint32_t DT_CALCRECT = 0x0400;
+
+inline constexpr std::uint32_t DFC_BUTTON = 4;
+inline constexpr std::uint32_t DFCS_BUTTONPUSH = 0x0010;
+inline constexpr std::uint32_t DFCS_PUSHED = 0x0200;
+inline constexpr std::uint32_t DFCS_ADJUSTRECT = 0x2000;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;

@@ -581,6 +581,18 @@ class WineSession:
         self._xdotool("click", "--repeat", times, "--delay", 100, button)
         self._last_click = time.monotonic()
 
+    def drag(self, start: tuple[int, int], end: tuple[int, int], steps: int = 10) -> None:
+        """Holds the left button down at `start`, moves to `end` in steps and lets go there, as a
+        person drags a window by its title bar."""
+        self.move(*start)
+        time.sleep(max(0.0, self._last_click + CLICK_GAP - time.monotonic()))
+        self._xdotool("mousedown", 1)
+        for step in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * step // steps,
+                      start[1] + (end[1] - start[1]) * step // steps)
+        self._xdotool("mouseup", 1)
+        self._last_click = time.monotonic()
+
     def key(self, *keys: str) -> None:
         """Presses keys ("alt+3", "Escape"); Wine gets keys only while its desktop has X focus."""
         if not self._desktop_window:

@@ -107,12 +107,12 @@ Surface* FakePlatform::Target(Hdc dc) {
       Screen();
       return &screen_;
     case DeviceContext::Kind::Window: {
-      Window& window = windows_.at(context.window);
-      Surface& surface = window.surface;
-      if (surface.width != window.spec.width || surface.height != window.spec.height) {
-        surface = {window.spec.width, window.spec.height,
-                   std::vector<std::uint32_t>(std::size_t(std::max(0, window.spec.width)) *
-                                              std::max(0, window.spec.height))};
+      Surface& surface = windows_.at(context.window).surface;
+      platform::Rect client = ClientRect(context.window);
+      if (surface.width != client.right || surface.height != client.bottom) {
+        surface = {client.right, client.bottom,
+                   std::vector<std::uint32_t>(std::size_t(std::max(0, client.right)) *
+                                              std::max(0, client.bottom))};
       }
       return &surface;
     }
@@ -125,7 +125,18 @@ void FakePlatform::Plot(Surface& surface, int x, int y, std::uint32_t pixel) {
   surface.pixels[std::size_t(y) * surface.width + x] = pixel;
 }
 
-// --- Focus ---
+// --- Capture and focus ---
+
+platform::Hwnd FakePlatform::SetCapture(Hwnd hwnd) {
+  Record("SetCapture(" + Name(hwnd) + ")");
+  return std::exchange(capture_, hwnd);
+}
+
+bool FakePlatform::ReleaseCapture() {
+  Record("ReleaseCapture()");
+  capture_ = {};
+  return true;
+}
 
 platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
   Record("SetFocus(" + Name(hwnd) + ")");
@@ -144,10 +155,9 @@ platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
 
 Hdc FakePlatform::BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) {
   Record("BeginPaint(" + Name(hwnd) + ")");
-  Window& window = windows_.at(hwnd);
-  window.needsPaint = false;
+  windows_.at(hwnd).needsPaint = false;
   Hdc dc = AddDc({.kind = DeviceContext::Kind::Window, .window = hwnd});
-  paint = {dc, false, {0, 0, window.spec.width, window.spec.height}};
+  paint = {dc, false, ClientRect(hwnd)};
   return dc;
 }
 
@@ -442,6 +452,29 @@ bool FakePlatform::DrawIconEx(Hdc dc, int x, int y, platform::Hicon icon, int wi
          std::to_string(static_cast<std::uintptr_t>(icon)) + ", " + std::to_string(width) + ", " +
          std::to_string(height) + ")");
   return dcs_.contains(dc);
+}
+
+// Windows 2000's push button: two rings of edges round the face, raised (light top and left,
+// dark bottom and right) or, pressed, sunken the other way round.
+bool FakePlatform::DrawFrameControl(Hdc dc, platform::Rect& rect, std::uint32_t type,
+                                    std::uint32_t state) {
+  Record("DrawFrameControl(" + Dc(dc) + ", " + Rect(rect) + ", " + std::to_string(type) + ", " +
+         std::to_string(state) + ")");
+  Surface* surface = Target(dc);
+  if (!surface || type != DFC_BUTTON || !(state & DFCS_BUTTONPUSH)) return false;
+  constexpr std::uint32_t kRings[2][2] = {{0xFFFFFF, 0x000000}, {0xD4D0C8, 0x808080}};
+  constexpr std::uint32_t kFace = 0xD4D0C8;
+  bool pushed = state & DFCS_PUSHED;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      int ring = std::min({x - rect.left, y - rect.top, rect.right - 1 - x, rect.bottom - 1 - y});
+      bool topLeft = x - rect.left == ring || y - rect.top == ring;
+      Plot(*surface, x, y, ring > 1 ? kFace : kRings[ring][topLeft == pushed]);
+    }
+  }
+  if (state & DFCS_ADJUSTRECT)
+    rect = {rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+  return true;
 }
 
 }  // namespace fake

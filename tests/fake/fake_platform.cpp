@@ -22,6 +22,16 @@ std::string Lower(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string QuotedOrNull(const char* text) { return text ? Quoted(text) : "NULL"; }
+
+constexpr std::uintptr_t kScClose = 0xF060;
+
+// How far a window with these styles reaches beyond its client area on each side.
+platform::Rect FrameOf(std::uint32_t style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return {};
+  return {-3, -3 - 19, 3, 3};
+}
+
 // A thread that has ended its process stays here for good: nothing of the program may run again.
 [[noreturn]] void ParkForever() {
   static auto* lot = new std::pair<std::mutex, std::condition_variable>;
@@ -182,9 +192,20 @@ void FakePlatform::PressKey(std::uintptr_t vk) {
   });
 }
 
-void FakePlatform::Click(Hwnd hwnd) {
-  Post(hwnd, WM_LBUTTONDOWN);
-  Post(hwnd, WM_LBUTTONUP);
+void FakePlatform::Click(Hwnd hwnd, platform::Point at) {
+  auto position = static_cast<std::intptr_t>((at.y & 0xFFFF) << 16 | (at.x & 0xFFFF));
+  Post(hwnd, WM_LBUTTONDOWN, 0, position);
+  Post(hwnd, WM_LBUTTONUP, 0, position);
+}
+
+void FakePlatform::CloseBox(Hwnd hwnd) { Post(hwnd, WM_SYSCOMMAND, kScClose); }
+
+void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
+  Do([this, hwnd, to] {
+    Window& window = windows_.at(hwnd);
+    window.spec.x = to.x;
+    window.spec.y = to.y;
+  });
 }
 
 void FakePlatform::Execute(Event& event) {
@@ -273,6 +294,12 @@ std::string FakePlatform::Name(Hwnd hwnd) const {
   if (hwnd == Hwnd{}) return "NULL";
   auto found = windows_.find(hwnd);
   return found == windows_.end() ? "?" : found->second.name;
+}
+
+platform::Rect FakePlatform::ClientRect(Hwnd hwnd) const {
+  const Window& window = windows_.at(hwnd);
+  platform::Rect frame = FrameOf(window.spec.style);
+  return {0, 0, window.spec.width - frame.Width(), window.spec.height - frame.Height()};
 }
 
 const Window* FakePlatform::FindOwnWindow(std::string_view className) const {
@@ -485,6 +512,7 @@ void FakePlatform::Destroy(Hwnd hwnd) {
   window.visible = false;
   if (foreground_ == hwnd) foreground_ = {};
   if (focus_ == hwnd) focus_ = {};
+  if (capture_ == hwnd) capture_ = {};
   for (auto it = hotKeys_.begin(); it != hotKeys_.end();) {
     it = it->first.first == hwnd ? hotKeys_.erase(it) : std::next(it);
   }
@@ -501,8 +529,8 @@ std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintp
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
-                                           std::uintptr_t wParam, std::intptr_t) {
+std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam) {
   switch (message) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -514,6 +542,12 @@ std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
       return 0;
     case WM_ACTIVATE:
       if ((wParam & 0xFFFF) != WA_INACTIVE) MoveFocus(hwnd);
+      return 0;
+    case WM_SETICON:
+      windows_.at(hwnd).icon = platform::Hicon{static_cast<std::uintptr_t>(lParam)};
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kScClose) Deliver(hwnd, WM_CLOSE, 0, 0);
       return 0;
     default:
       return 0;
@@ -613,7 +647,21 @@ int FakePlatform::GetSystemMetrics(int index) {
   Record("GetSystemMetrics(" + std::to_string(index) + ")");
   if (index == SM_CXSCREEN) return screenWidth;
   if (index == SM_CYSCREEN) return screenHeight;
+  if (index == SM_CXICON || index == SM_CYICON) return 32;
   return 0;
+}
+
+bool FakePlatform::AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
+                                      std::uint32_t exStyle) {
+  std::ostringstream call;
+  call << "AdjustWindowRectEx(" << rect.left << ", " << rect.top << ", " << rect.right << ", "
+       << rect.bottom << ", " << style << ", " << (menu ? "TRUE" : "FALSE") << ", " << exStyle
+       << ")";
+  Record(call.str());
+  platform::Rect frame = FrameOf(style);
+  rect = {rect.left + frame.left, rect.top + frame.top, rect.right + frame.right,
+          rect.bottom + frame.bottom};
+  return true;
 }
 
 // --- Message loop ---
@@ -783,6 +831,15 @@ std::uint32_t FakePlatform::WinExec(std::string_view cmdLine, int cmdShow) {
   Record("WinExec(" + Quoted(cmdLine) + ", " + std::to_string(cmdShow) + ")");
   auto found = winExecResults.find(std::string(cmdLine));
   return found == winExecResults.end() ? 33 : found->second;
+}
+
+std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                                          const char* parameters, const char* directory,
+                                          int showCmd) {
+  Record("ShellExecuteA(" + Name(hwnd) + ", " + QuotedOrNull(operation) + ", " +
+         QuotedOrNull(file) + ", " + QuotedOrNull(parameters) + ", " + QuotedOrNull(directory) +
+         ", " + std::to_string(showCmd) + ")");
+  return shellExecuteResult;
 }
 
 // --- Notification area, hot keys, help ---

@@ -16,6 +16,8 @@
 // it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
 // the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need painting get WM_PAINT when
 // nothing else is queued, and activation moves with SetForegroundWindow, ShowWindow and hiding.
+// A window with a caption has Windows 2000's frame around its client area: 3 pixels on each side
+// and a caption 19 pixels high; default handling turns the close box's command into WM_CLOSE.
 #pragma once
 
 #include <condition_variable>
@@ -56,6 +58,7 @@ struct Window {
   bool needsPaint = false;
   Surface surface;           // what the program painted into its client area
   platform::Hfont font{};    // from WM_SETFONT
+  platform::Hicon icon{};    // from WM_SETICON
 };
 
 struct DrawnText {
@@ -108,6 +111,7 @@ class FakePlatform final : public platform::Platform {
   int pixelsPerInch = 96;
   bool taskbarPresent = true;
   std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
+  std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
 
@@ -143,8 +147,12 @@ class FakePlatform final : public platform::Platform {
   // A key goes down and up in the window with the keyboard focus, or the active one when none
   // has it.
   void PressKey(std::uintptr_t vk);
-  // A left click on the window: the button goes down and up.
-  void Click(Hwnd hwnd);
+  // A left click on the window at a point of its client area: the button goes down and up.
+  void Click(Hwnd hwnd, platform::Point at = {});
+  // A click on the close box in the window's title bar.
+  void CloseBox(Hwnd hwnd);
+  // The user drags the window by its title bar until its top-left corner is at `to`.
+  void Drag(Hwnd hwnd, platform::Point to);
 
   // --- What happened ---
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -159,6 +167,9 @@ class FakePlatform final : public platform::Platform {
   Hwnd Taskbar() const { return taskbar_; }
   Hwnd Foreground() const { return foreground_; }
   Hwnd Focus() const { return focus_; }
+  Hwnd Capture() const { return capture_; }
+  // The client area's size: the window's, less its frame.
+  platform::Rect ClientRect(Hwnd hwnd) const;
 
   // Drawing.
   const Surface& Screen();
@@ -211,6 +222,8 @@ class FakePlatform final : public platform::Platform {
   bool GetCursorPos(platform::Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   int GetSystemMetrics(int index) override;
+  bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
+                          std::uint32_t exStyle) override;
   bool PeekMessageA(platform::Msg& msg, std::uint32_t removeFlags) override;
   bool WaitMessage() override;
   bool TranslateMessage(const platform::Msg& msg) override;
@@ -231,6 +244,8 @@ class FakePlatform final : public platform::Platform {
   bool SetSystemPowerState(int fSuspend, int fForce) override;
   bool EnableShutdownPrivilege() override;
   std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
+  std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                              const char* parameters, const char* directory, int showCmd) override;
   bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) override;
   bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
   bool UnregisterHotKey(Hwnd hwnd, int id) override;
@@ -246,6 +261,8 @@ class FakePlatform final : public platform::Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
+  Hwnd SetCapture(Hwnd hwnd) override;
+  bool ReleaseCapture() override;
   Hwnd SetFocus(Hwnd hwnd) override;
   platform::Hdc BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) override;
   bool EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) override;
@@ -277,6 +294,8 @@ class FakePlatform final : public platform::Platform {
                 std::uint32_t format) override;
   bool DrawIconEx(platform::Hdc dc, int x, int y, platform::Hicon icon, int width,
                   int height) override;
+  bool DrawFrameControl(platform::Hdc dc, platform::Rect& rect, std::uint32_t type,
+                        std::uint32_t state) override;
 
  private:
   enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
@@ -360,6 +379,7 @@ class FakePlatform final : public platform::Platform {
   Hwnd taskbar_{};
   Hwnd foreground_{};
   Hwnd focus_{};
+  Hwnd capture_{};
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;

@@ -112,7 +112,9 @@ TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
   os.ClearCalls();
   Choose({"About"});
   const auto& calls = os.Calls();
-  EXPECT_LT(IndexOf(calls, "DestroyMenu"), IndexOf(calls, "CreateWindowExA(0, \"TAboutBox\""));
+  std::size_t created = IndexOf(calls, "CreateWindowExA(1, \"TAboutBox\"");
+  ASSERT_LT(created, calls.size());
+  EXPECT_LT(IndexOf(calls, "DestroyMenu"), created);
   Exit();
 }
 

@@ -132,6 +132,14 @@ std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
 
+bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
+                                       std::uint32_t exStyle) {
+  RECT area = W(rect);
+  bool adjusted = ::AdjustWindowRectEx(&area, style, menu, exStyle);
+  rect = P(area);
+  return adjusted;
+}
+
 bool Win32Platform::PeekMessageA(Msg& msg, std::uint32_t removeFlags) {
   MSG message{};
   if (!::PeekMessageA(&message, nullptr, 0, 0, removeFlags)) return false;
@@ -221,6 +229,13 @@ std::uint32_t Win32Platform::WinExec(std::string_view cmdLine, int cmdShow) {
   return ::WinExec(Z(cmdLine).c_str(), cmdShow);
 }
 
+std::intptr_t Win32Platform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                                           const char* parameters, const char* directory,
+                                           int showCmd) {
+  return reinterpret_cast<std::intptr_t>(
+      ::ShellExecuteA(W(hwnd), operation, file, parameters, directory, showCmd));
+}
+
 bool Win32Platform::Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) {
   NOTIFYICONDATAA icon{};
   icon.cbSize = sizeof icon;
@@ -283,6 +298,10 @@ long Win32Platform::RegDeleteValueA(Hkey key, std::string_view valueName) {
 }
 
 long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
+
+Hwnd Win32Platform::SetCapture(Hwnd hwnd) { return P(::SetCapture(W(hwnd))); }
+
+bool Win32Platform::ReleaseCapture() { return ::ReleaseCapture(); }
 
 Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
 
@@ -389,6 +408,13 @@ int Win32Platform::DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uin
 
 bool Win32Platform::DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) {
   return ::DrawIconEx(W(dc), x, y, W(icon), width, height, 0, nullptr, DI_NORMAL);
+}
+
+bool Win32Platform::DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) {
+  RECT area = W(rect);
+  bool drawn = ::DrawFrameControl(W(dc), &area, type, state);
+  rect = P(area);
+  return drawn;
 }
 
 }  // namespace platform

@@ -29,6 +29,8 @@ class Win32Platform : public Platform {
   bool GetCursorPos(Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   int GetSystemMetrics(int index) override;
+  bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
+                          std::uint32_t exStyle) override;
   bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) override;
   bool WaitMessage() override;
   bool TranslateMessage(const Msg& msg) override;
@@ -49,6 +51,8 @@ class Win32Platform : public Platform {
   bool SetSystemPowerState(int fSuspend, int fForce) override;
   bool EnableShutdownPrivilege() override;
   std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
+  std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                              const char* parameters, const char* directory, int showCmd) override;
   bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) override;
   bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
   bool UnregisterHotKey(Hwnd hwnd, int id) override;
@@ -64,6 +68,8 @@ class Win32Platform : public Platform {
                       std::uint32_t size) override;
   long RegDeleteValueA(Hkey key, std::string_view valueName) override;
   long RegCloseKey(Hkey key) override;
+  Hwnd SetCapture(Hwnd hwnd) override;
+  bool ReleaseCapture() override;
   Hwnd SetFocus(Hwnd hwnd) override;
   Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) override;
   bool EndPaint(Hwnd hwnd, const PaintStruct& paint) override;
@@ -92,6 +98,7 @@ class Win32Platform : public Platform {
   int SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) override;
   int DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) override;
   bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) override;
+  bool DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) override;
 };
 
 }  // namespace platform

@@ -1,0 +1,136 @@
+"""The About dialog of the real Dusktray.exe under Wine: what it shows, one dialog however often it
+is chosen, its keys, the place it keeps and the home page that reaches the browser."""
+
+import shutil
+import subprocess
+
+import pytest
+
+import harness
+from dusktray import FOLDER, Dusktray
+
+TITLE = "About Dusktray"
+HOME_PAGE = "https://www.vernwood.example/dusktray"
+LOGO_JPG = harness.REPO / "src" / "resources" / "logo.jpg"
+RED = (255, 0, 0)  # the monitor's frame in the program icon
+SCREENSHOTS = harness.REPO / "build" / "screenshots"
+HOMEPAGE = (255 + 37, 112 + 12)  # the middle of the Homepage button, in the client area
+
+
+@pytest.fixture
+def installed(wine, dusktray_exe):
+    return wine.install(dusktray_exe, FOLDER)
+
+
+@pytest.fixture
+def app(wine, installed):
+    return Dusktray(wine, installed)
+
+
+def about_dialogs(app) -> list[harness.Window]:
+    return [w for w in app.windows() if w.cls == "TAboutBox" and w.title == TITLE]
+
+
+def wait_shown(app) -> harness.Window:
+    return harness.wait_for(lambda: next((w for w in about_dialogs(app) if w.visible), None),
+                            "the About dialog to show")
+
+
+def wait_hidden(app) -> None:
+    harness.wait_for(lambda: not any(w.visible for w in about_dialogs(app)),
+                     "the About dialog to hide")
+
+
+def at(dialog: harness.Window, x: int, y: int) -> tuple[int, int]:
+    """A point of the dialog's client area on the screen."""
+    return dialog.client.left + x, dialog.client.top + y
+
+
+def browser(wine):
+    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address, starts
+    the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with the address as
+    their last argument. This one appends its arguments to a log, one line a start."""
+    log = wine.folder / "browser.log"
+    script = wine.folder / "browser"
+    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
+    script.chmod(0o755)
+    wine.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
+    return log
+
+
+def logo_pixels() -> list[tuple[int, int, int]]:
+    rgb = subprocess.run(["convert", str(LOGO_JPG), "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+
+
+def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
+    wine.set_relay(include=["user32.DrawTextA"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.choose("About")
+    dialog = wait_shown(app)
+
+    assert (dialog.client.width, dialog.client.height) == (337, 175)
+    assert dialog.rect.left == (harness.SCREEN[0] - dialog.rect.width) // 2
+    assert dialog.rect.top == (harness.SCREEN[1] - dialog.rect.height) // 2
+    assert [(c.cls, c.text) for c in wine.children(dialog)] == [("TPanel", ""), ("Button", "OK")], \
+        "Homepage is drawn by the dialog: it has no window and never takes the focus"
+
+    panel = at(dialog, 8, 8)
+    logo = harness.Rect(panel[0] + 48, panel[1] + 8, panel[0] + 48 + 114, panel[1] + 8 + 26)
+    icon = harness.Rect(panel[0] + 8, panel[1] + 8, panel[0] + 8 + 32, panel[1] + 8 + 32)
+    expected = logo_pixels()
+    # Both sides decode with libjpeg-turbo; allow for another rounding all the same.
+    shot = wine.wait_screen(
+        lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
+                      for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
+    assert shot.count(RED, icon) > 0, "the program icon"
+
+    drawn = app.process.trace()
+    for text in ("Version:1.0", "Copyright \\xa9 2026 Vernwood", "Comments", "Homepage"):
+        assert f'"{text}"' in drawn, f"{text} is drawn"
+
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    shutil.copy(shot.path, SCREENSHOTS / "about.png")
+
+
+def test_choosing_about_again_leaves_one_dialog(wine, app):
+    app.choose("About")
+    first = wait_shown(app)
+    app.choose("About")
+    assert [w.hwnd for w in about_dialogs(app)] == [first.hwnd]
+    assert wait_shown(app) == first
+
+
+def test_esc_leaves_it_each_homepage_press_reaches_the_browser_and_enter_hides_it(wine, app):
+    log = browser(wine)
+    app.choose("About")
+    dialog = wait_shown(app)
+    wine.key("Escape")
+    for presses in (1, 2):
+        wine.click(*at(dialog, *HOMEPAGE))
+        harness.wait_for(lambda: log.exists() and log.read_text().count("\n") == presses,
+                         f"the browser to be started {presses} time(s)")
+    # Input is handled in the order it came, so Esc was handled before the first press.
+    assert log.read_text().splitlines() == [HOME_PAGE, HOME_PAGE]
+    assert wait_shown(app) == dialog
+
+    wine.key("Return")
+    wait_hidden(app)
+    assert app.process.running()
+
+
+def test_moved_dialog_comes_back_where_it_was_left(wine, app):
+    app.choose("About")
+    dialog = wait_shown(app)
+    title_bar = (dialog.rect.left + 60, dialog.rect.top + 10)
+    wine.drag(title_bar, (title_bar[0] - 200, title_bar[1] - 150))
+    moved = harness.wait_for(
+        lambda: next((w for w in about_dialogs(app) if w.rect == dialog.rect.offset(-200, -150)), None),
+        "the dialog to be moved")
+
+    ok = next(c for c in wine.children(moved) if c.text == "OK")
+    wine.click(*ok.rect.center)
+    wait_hidden(app)
+    app.choose("About")
+    assert wait_shown(app).rect == moved.rect

@@ -7,6 +7,7 @@ import time
 import pytest
 
 import harness
+from dusktray import FOLDER, Dusktray
 
 
 @pytest.fixture(scope="session")
@@ -44,3 +45,15 @@ def dusktray_exe():
     if not harness.DUSKTRAY.exists():
         pytest.skip(f"{harness.DUSKTRAY} has not been built")
     return harness.DUSKTRAY
+
+
+@pytest.fixture
+def installed(wine, dusktray_exe):
+    """Dusktray.exe copied into C:\\Program Files\\Dusktray, a folder with a space in its path."""
+    return wine.install(dusktray_exe, FOLDER)
+
+
+@pytest.fixture
+def app(wine, installed):
+    """The running program, once its icon is in the notification area."""
+    return Dusktray(wine, installed)

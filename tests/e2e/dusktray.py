@@ -12,6 +12,9 @@ RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 FOLDER = "Program Files/Dusktray"  # C:\Program Files\Dusktray: a path with a space
 WINDOWS_PATH = r"C:\Program Files\Dusktray\Dusktray.exe"
 
+ICON_RED = (255, 0, 0)  # the monitor's frame in the program icon
+SCREENSHOTS = harness.REPO / "build" / "screenshots"  # pictures for the README
+
 MENU = [
     "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)", "Restart Windows  (Alt+4)",
     "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-", "MS-DOS Prompt  (Alt+7)", "-", "Options", "-",

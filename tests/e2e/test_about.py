@@ -7,24 +7,12 @@ import subprocess
 import pytest
 
 import harness
-from dusktray import FOLDER, Dusktray
+from dusktray import ICON_RED, SCREENSHOTS, Dusktray
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
 LOGO_JPG = harness.REPO / "src" / "resources" / "logo.jpg"
-RED = (255, 0, 0)  # the monitor's frame in the program icon
-SCREENSHOTS = harness.REPO / "build" / "screenshots"
 HOMEPAGE = (255 + 37, 112 + 12)  # the middle of the Homepage button, in the client area
-
-
-@pytest.fixture
-def installed(wine, dusktray_exe):
-    return wine.install(dusktray_exe, FOLDER)
-
-
-@pytest.fixture
-def app(wine, installed):
-    return Dusktray(wine, installed)
 
 
 def about_dialogs(app) -> list[harness.Window]:
@@ -84,7 +72,7 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     shot = wine.wait_screen(
         lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                       for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
-    assert shot.count(RED, icon) > 0, "the program icon"
+    assert shot.count(ICON_RED, icon) > 0, "the program icon"
 
     drawn = app.process.trace()
     for text in ("Version:1.0", "Copyright \\xa9 2026 Vernwood", "Comments", "Homepage"):

@@ -9,22 +9,16 @@ from pathlib import Path
 import pytest
 
 import harness
-from dusktray import FOLDER, OPTIONS_KEY, Dusktray
+from dusktray import OPTIONS_KEY, SCREENSHOTS, Dusktray
 
 PANEL = harness.Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = harness.SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
 WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
-SCREENSHOTS = harness.REPO / "build" / "screenshots"
 RELAYED = [
     "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
     "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
     "user32.DrawTextA", "user32.CreateWindowExA",
 ]
-
-
-@pytest.fixture
-def installed(wine, dusktray_exe):
-    return wine.install(dusktray_exe, FOLDER)
 
 
 def start_traced(wine, installed, recorders=()):

@@ -6,7 +6,7 @@ import shutil
 import pytest
 
 import harness
-from dusktray import FOLDER, Dusktray
+from dusktray import Dusktray
 
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
            "user32.DrawTextA", "user32.RegisterHotKey"]
@@ -14,11 +14,11 @@ SCREEN_SAVER = "00000112,0000f140,00000000"
 
 
 @pytest.fixture
-def installed(wine, dusktray_exe):
-    path = wine.install(dusktray_exe, FOLDER)
-    shutil.copy2(harness.RECORDER, path.parent / "Command.com")
+def installed(installed, wine):
+    """With a Command.com recorder beside it, and its requests traced."""
+    shutil.copy2(harness.RECORDER, installed.parent / "Command.com")
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
-    return path
+    return installed
 
 
 @pytest.fixture

@@ -5,27 +5,15 @@ import shutil
 import pytest
 
 import harness
-from dusktray import FOLDER, MENU, OPTIONS_KEY, RUN_KEY, TIP, WINDOWS_PATH, Dusktray
+from dusktray import ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH, Dusktray
 
-RED = (255, 0, 0)  # the monitor's frame in the program icon
-SCREENSHOTS = harness.REPO / "build" / "screenshots"
-
-
-@pytest.fixture
-def installed(wine, dusktray_exe):
-    return wine.install(dusktray_exe, FOLDER)
-
-
-@pytest.fixture
-def app(wine, installed):
-    return Dusktray(wine, installed)
 
 
 def test_icon_with_tool_tip_and_no_visible_window(wine, app):
     assert app.icon.tip == TIP
     assert app.icon.rect.bottom == harness.SCREEN[1]
-    shot = wine.wait_screen(lambda s: s.count(RED, app.icon.rect) > 0, "the icon to be drawn")
-    assert shot.count(RED, app.icon.rect) > 0
+    shot = wine.wait_screen(lambda s: s.count(ICON_RED, app.icon.rect) > 0, "the icon to be drawn")
+    assert shot.count(ICON_RED, app.icon.rect) > 0
     assert app.windows(), "the program has its hidden windows"
     assert app.visible_windows() == []
 

@@ -110,16 +110,16 @@ platform::Hwnd TWinControl::Handle() {
 }
 
 void TWinControl::CreateWnd() {
-  platform::WindowSpec spec = CreateParams();
+  platform::WindowParams params = CreateParams();
   if (Parent()) {
-    spec.style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    spec.parent = Parent()->Handle();
+    params.style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    params.parent = Parent()->Handle();
   }
-  spec.x = Left();
-  spec.y = Top();
-  spec.width = Width();
-  spec.height = Height();
-  CreateHandle(spec, SystemClass());
+  params.x = Left();
+  params.y = Top();
+  params.width = Width();
+  params.height = Height();
+  CreateHandle(params, SystemClass());
   for (TControl* control : controls_) {
     if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
   }
@@ -377,7 +377,7 @@ TPanel::TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout)
       bevelWidth_(layout.BevelWidth),
       color_(layout.Color) {}
 
-platform::WindowSpec TPanel::CreateParams() {
+platform::WindowParams TPanel::CreateParams() {
   return {.className = "TPanel", .style = WS_CLIPCHILDREN};
 }
 
@@ -473,7 +473,7 @@ TButton::~TButton() {
   if (font_ != platform::Hfont{}) OS().DeleteObject(font_);
 }
 
-platform::WindowSpec TButton::CreateParams() {
+platform::WindowParams TButton::CreateParams() {
   return {.className = "BUTTON",
           .title = caption_,
           .style = WS_TABSTOP | BS_NOTIFY | (lookingDefault_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};

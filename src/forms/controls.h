@@ -110,7 +110,7 @@ class TWinControl : public TControl, public TWindowHost {
 
  protected:
   // The window to create; the parent and the child styles are added for a control on a parent.
-  virtual platform::WindowSpec CreateParams() = 0;
+  virtual platform::WindowParams CreateParams() = 0;
   // A window of a system class (a BUTTON) runs that class's procedure: its messages do not reach
   // this object, and its notifications come through its parent (Notify).
   virtual bool SystemClass() const { return false; }
@@ -217,7 +217,7 @@ class TPanel : public TWinControl {
   TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout);
 
  protected:
-  platform::WindowSpec CreateParams() override;
+  platform::WindowParams CreateParams() override;
   void Paint(TCanvas& canvas) override;
   TRect AlignRect() const override;
 
@@ -278,7 +278,7 @@ class TButton : public TWinControl {
   void ShowAsDefault(bool asDefault);
 
  protected:
-  platform::WindowSpec CreateParams() override;
+  platform::WindowParams CreateParams() override;
   bool SystemClass() const override { return true; }
   void CreateWnd() override;
   void Notify(std::uint32_t code) override;

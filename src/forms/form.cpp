@@ -69,7 +69,7 @@ void TForm::ScaleForDensity() {
   TextHeight = textHeight;
 }
 
-platform::WindowSpec TForm::CreateParams() {
+platform::WindowParams TForm::CreateParams() {
   std::uint32_t style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   std::uint32_t exStyle = FormStyle == fsStayOnTop ? WS_EX_TOPMOST : 0u;
   // The modal frame leaves the close box alone in the title bar, without the system menu's icon.
@@ -94,9 +94,9 @@ void TForm::CreateWnd() {
 }
 
 TRect TForm::Frame() {
-  platform::WindowSpec spec = CreateParams();
+  platform::WindowParams params = CreateParams();
   TRect frame{};
-  Application->OS().AdjustWindowRectEx(frame, spec.style, false, spec.exStyle);
+  Application->OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
   return frame;
 }
 

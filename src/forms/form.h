@@ -82,7 +82,7 @@ class TForm : public TWinControl {
   void BeforeDestruction();
 
  protected:
-  platform::WindowSpec CreateParams() override;
+  platform::WindowParams CreateParams() override;
   void CreateWnd() override;
   void Paint(TCanvas& canvas) override;
   std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,

@@ -8,10 +8,10 @@ namespace forms {
 
 using namespace platform::win;
 
-void TWindowHost::CreateHandle(platform::WindowSpec spec, bool systemClass) {
-  spec.proc = systemClass ? nullptr : this;
+void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) {
+  params.proc = systemClass ? nullptr : this;
   creating_ = true;
-  handle_ = Application->OS().CreateWindowExA(spec);
+  handle_ = Application->OS().CreateWindowExA(params);
   creating_ = false;
 }
 

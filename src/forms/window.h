@@ -21,7 +21,7 @@ class TWindowHost : public platform::WindowProc {
   ~TWindowHost() = default;
 
   // A window of a system class keeps that class's procedure: its messages do not come here.
-  void CreateHandle(platform::WindowSpec spec, bool systemClass = false);
+  void CreateHandle(platform::WindowParams params, bool systemClass = false);
   void DestroyHandle();
   platform::Hwnd WindowHandle() const { return handle_; }
 

@@ -64,7 +64,7 @@ class WindowProc {
 };
 
 // CreateWindowExA's arguments. `proc` is null for the system's own control classes.
-struct WindowSpec {
+struct WindowParams {
   std::uint32_t exStyle = 0;
   std::string className;
   std::string title;
@@ -119,7 +119,7 @@ class Platform {
   virtual Hicon LoadIconA(std::string_view resourceName) = 0;
 
   // Windows and their messages.
-  virtual Hwnd CreateWindowExA(const WindowSpec& spec) = 0;
+  virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
   virtual bool DestroyWindow(Hwnd hwnd) = 0;
   virtual std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                        std::intptr_t lParam) = 0;

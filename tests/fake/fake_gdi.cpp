@@ -145,7 +145,7 @@ platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
   if (hwnd != Hwnd{} && (found == windows_.end() || !found->second.alive)) return previous;
   // A window of an inactive top-level window: that one is activated first.
   Hwnd top = hwnd;
-  while (top != Hwnd{} && !TopLevel(windows_.at(top))) top = windows_.at(top).spec.parent;
+  while (top != Hwnd{} && !TopLevel(windows_.at(top))) top = windows_.at(top).params.parent;
   if (top != Hwnd{}) Activate(top);
   MoveFocus(hwnd);
   return previous;

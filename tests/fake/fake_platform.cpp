@@ -154,7 +154,7 @@ void FakePlatform::RecreateTaskbar() {
     std::uint32_t message = MessageId("TaskbarCreated");
     for (Hwnd hwnd : creationOrder_) {
       const Window& window = windows_.at(hwnd);
-      if (window.alive && !window.external && window.spec.parent == Hwnd{}) {
+      if (window.alive && !window.external && window.params.parent == Hwnd{}) {
         posted_.push_back({hwnd, message, 0, 0});
       }
     }
@@ -203,8 +203,8 @@ void FakePlatform::CloseBox(Hwnd hwnd) { Post(hwnd, WM_SYSCOMMAND, kScClose); }
 void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
   Do([this, hwnd, to] {
     Window& window = windows_.at(hwnd);
-    window.spec.x = to.x;
-    window.spec.y = to.y;
+    window.params.x = to.x;
+    window.params.y = to.y;
   });
 }
 
@@ -298,14 +298,14 @@ std::string FakePlatform::Name(Hwnd hwnd) const {
 
 platform::Rect FakePlatform::ClientRect(Hwnd hwnd) const {
   const Window& window = windows_.at(hwnd);
-  platform::Rect frame = FrameOf(window.spec.style);
-  return {0, 0, window.spec.width - frame.Width(), window.spec.height - frame.Height()};
+  platform::Rect frame = FrameOf(window.params.style);
+  return {0, 0, window.params.width - frame.Width(), window.params.height - frame.Height()};
 }
 
 const Window* FakePlatform::FindOwnWindow(std::string_view className) const {
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
-    if (window.alive && !window.external && window.spec.className == className) return &window;
+    if (window.alive && !window.external && window.params.className == className) return &window;
   }
   return nullptr;
 }
@@ -313,7 +313,7 @@ const Window* FakePlatform::FindOwnWindow(std::string_view className) const {
 Hwnd FakePlatform::Handle(std::string_view className) const {
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
-    if (window.alive && window.spec.className == className) return hwnd;
+    if (window.alive && window.params.className == className) return hwnd;
   }
   return Hwnd{};
 }
@@ -321,7 +321,7 @@ Hwnd FakePlatform::Handle(std::string_view className) const {
 Hwnd FakePlatform::Handle(std::string_view className, std::string_view title) const {
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
-    if (window.alive && window.spec.className == className && window.spec.title == title) {
+    if (window.alive && window.params.className == className && window.params.title == title) {
       return hwnd;
     }
   }
@@ -333,7 +333,7 @@ bool FakePlatform::Within(Hwnd hwnd, Hwnd ancestor) const {
     if (hwnd == ancestor) return true;
     auto found = windows_.find(hwnd);
     if (found == windows_.end() || TopLevel(found->second)) return false;
-    hwnd = found->second.spec.parent;
+    hwnd = found->second.params.parent;
   }
   return false;
 }
@@ -343,7 +343,7 @@ bool FakePlatform::Shown(Hwnd hwnd) const {
     auto found = windows_.find(hwnd);
     if (found == windows_.end() || !found->second.alive || !found->second.visible) return false;
     if (TopLevel(found->second)) return true;
-    hwnd = found->second.spec.parent;
+    hwnd = found->second.params.parent;
   }
 }
 
@@ -379,10 +379,10 @@ void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
   if (window.external) return;
   if (cmdShow == SW_SHOWMAXIMIZED) {
     // A window without a caption is maximised over the whole display.
-    window.spec.x = 0;
-    window.spec.y = 0;
-    window.spec.width = screenWidth;
-    window.spec.height = screenHeight;
+    window.params.x = 0;
+    window.params.y = 0;
+    window.params.width = screenWidth;
+    window.params.height = screenHeight;
   }
   if (!window.visible) {
     if (Within(foreground_, hwnd)) {
@@ -399,8 +399,8 @@ void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
 
 void FakePlatform::NotifyParent(Hwnd button, std::uint32_t code) {
   const Window& window = windows_.at(button);
-  Deliver(window.spec.parent, WM_COMMAND,
-          static_cast<std::uintptr_t>(code << 16 | (window.spec.id & 0xFFFF)),
+  Deliver(window.params.parent, WM_COMMAND,
+          static_cast<std::uintptr_t>(code << 16 | (window.params.id & 0xFFFF)),
           static_cast<std::intptr_t>(button));
 }
 
@@ -411,7 +411,7 @@ void FakePlatform::MoveFocus(Hwnd hwnd) {
   auto notifies = [this](Hwnd other) {
     auto found = windows_.find(other);
     return found != windows_.end() && found->second.alive &&
-           found->second.spec.className == "BUTTON" && (found->second.spec.style & BS_NOTIFY);
+           found->second.params.className == "BUTTON" && (found->second.params.style & BS_NOTIFY);
   };
   if (notifies(previous)) NotifyParent(previous, BN_KILLFOCUS);
   if (notifies(hwnd)) NotifyParent(hwnd, BN_SETFOCUS);
@@ -435,7 +435,7 @@ std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::ui
       window.font = platform::Hfont{wParam};
       return 0;
     case BM_SETSTYLE:
-      window.spec.style = (window.spec.style & ~0xFu) | (wParam & 0xF);
+      window.params.style = (window.params.style & ~0xFu) | (wParam & 0xF);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -472,24 +472,24 @@ platform::Hicon FakePlatform::LoadIconA(std::string_view resourceName) {
 
 // --- Windows ---
 
-Hwnd FakePlatform::AddWindow(const platform::WindowSpec& spec, bool external) {
+Hwnd FakePlatform::AddWindow(const platform::WindowParams& params, bool external) {
   Hwnd hwnd{nextHandle_++};
-  int count = ++classCount_[spec.className];
-  std::string name = count == 1 ? spec.className : spec.className + "#" + std::to_string(count);
-  bool visible = (spec.style & WS_VISIBLE) != 0;
+  int count = ++classCount_[params.className];
+  std::string name = count == 1 ? params.className : params.className + "#" + std::to_string(count);
+  bool visible = (params.style & WS_VISIBLE) != 0;
   windows_[hwnd] = {
-      .spec = spec, .name = name, .visible = visible, .external = external, .needsPaint = visible};
+      .params = params, .name = name, .visible = visible, .external = external, .needsPaint = visible};
   creationOrder_.push_back(hwnd);
   return hwnd;
 }
 
-Hwnd FakePlatform::CreateWindowExA(const platform::WindowSpec& spec) {
+Hwnd FakePlatform::CreateWindowExA(const platform::WindowParams& params) {
   std::ostringstream call;
-  call << "CreateWindowExA(" << spec.exStyle << ", " << Quoted(spec.className) << ", "
-       << Quoted(spec.title) << ", " << spec.style << ", " << spec.x << ", " << spec.y << ", "
-       << spec.width << ", " << spec.height << ", " << Name(spec.parent) << ")";
+  call << "CreateWindowExA(" << params.exStyle << ", " << Quoted(params.className) << ", "
+       << Quoted(params.title) << ", " << params.style << ", " << params.x << ", " << params.y << ", "
+       << params.width << ", " << params.height << ", " << Name(params.parent) << ")";
   Record(call.str());
-  return AddWindow(spec, false);
+  return AddWindow(params, false);
 }
 
 bool FakePlatform::DestroyWindow(Hwnd hwnd) {
@@ -505,7 +505,7 @@ void FakePlatform::Destroy(Hwnd hwnd) {
   Deliver(hwnd, WM_DESTROY, 0, 0);
   for (Hwnd child : std::vector(creationOrder_)) {
     const Window& window = windows_.at(child);
-    if (window.alive && !TopLevel(window) && window.spec.parent == hwnd) Destroy(child);
+    if (window.alive && !TopLevel(window) && window.params.parent == hwnd) Destroy(child);
   }
   Window& window = windows_.at(hwnd);
   window.alive = false;
@@ -522,10 +522,10 @@ std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintp
                                     std::intptr_t lParam) {
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive || found->second.external) return 0;
-  if (platform::WindowProc* proc = found->second.spec.proc) {
+  if (platform::WindowProc* proc = found->second.params.proc) {
     return proc->WndProc(hwnd, message, wParam, lParam);
   }
-  if (found->second.spec.className == "BUTTON") return ButtonProc(hwnd, message, wParam, lParam);
+  if (found->second.params.className == "BUTTON") return ButtonProc(hwnd, message, wParam, lParam);
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -579,11 +579,11 @@ bool FakePlatform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int c
   Record(call.str());
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
-  bool resized = found->second.spec.width != cx || found->second.spec.height != cy;
-  found->second.spec.x = x;
-  found->second.spec.y = y;
-  found->second.spec.width = cx;
-  found->second.spec.height = cy;
+  bool resized = found->second.params.width != cx || found->second.params.height != cy;
+  found->second.params.x = x;
+  found->second.params.y = y;
+  found->second.params.width = cx;
+  found->second.params.height = cy;
   if (resized) MarkForPaint(hwnd);
   return true;
 }
@@ -592,7 +592,7 @@ bool FakePlatform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
   Record("SetWindowTextA(" + Name(hwnd) + ", " + Quoted(text) + ")");
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
-  found->second.spec.title = text;
+  found->second.params.title = text;
   return true;
 }
 
@@ -618,8 +618,8 @@ Hwnd FakePlatform::FindWindowA(const char* className, const char* windowName) {
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
     if (!window.alive) continue;
-    if (className && window.spec.className != className) continue;
-    if (windowName && window.spec.title != windowName) continue;
+    if (className && window.params.className != className) continue;
+    if (windowName && window.params.title != windowName) continue;
     if (hwnd == taskbar_ && !taskbarPresent) continue;
     return hwnd;
   }

@@ -49,7 +49,7 @@ struct Surface {
 };
 
 struct Window {
-  platform::WindowSpec spec;
+  platform::WindowParams params;
   std::string name;  // the class name, with #2, #3, ... for later windows of the same class
   bool alive = true;
   bool visible = false;
@@ -206,7 +206,7 @@ class FakePlatform final : public platform::Platform {
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadIconA(std::string_view resourceName) override;
-  Hwnd CreateWindowExA(const platform::WindowSpec& spec) override;
+  Hwnd CreateWindowExA(const platform::WindowParams& params) override;
   bool DestroyWindow(Hwnd hwnd) override;
   std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) override;
@@ -335,7 +335,7 @@ class FakePlatform final : public platform::Platform {
   void Record(std::string call);
   std::string Name(Hwnd hwnd) const;
   std::string KeyName(Hkey key) const;
-  Hwnd AddWindow(const platform::WindowSpec& spec, bool external);
+  Hwnd AddWindow(const platform::WindowParams& params, bool external);
   std::intptr_t Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                         std::intptr_t lParam);
   void Execute(Event& event);
@@ -349,7 +349,7 @@ class FakePlatform final : public platform::Platform {
   bool FreeMenu(Hmenu menu);
   std::uint32_t MessageId(std::string_view name);
   bool WriteDenied(const std::string& lowerPath) const;
-  bool TopLevel(const Window& window) const { return !(window.spec.style & platform::win::WS_CHILD); }
+  bool TopLevel(const Window& window) const { return !(window.params.style & platform::win::WS_CHILD); }
   bool Within(Hwnd hwnd, Hwnd ancestor) const;  // the window itself or a descendant
   bool Shown(Hwnd hwnd) const;                  // visible, and so are its parents
   Hwnd NeedingPaint() const;

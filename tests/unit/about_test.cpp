@@ -51,10 +51,10 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
   ShowAbout();
 
   const fake::Window& dialog = os.WindowOf(Dialog());
-  EXPECT_EQ(dialog.spec.title, "About Dusktray");
-  EXPECT_EQ(dialog.spec.style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+  EXPECT_EQ(dialog.params.title, "About Dusktray");
+  EXPECT_EQ(dialog.params.style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
             WS_CAPTION | WS_SYSMENU);
-  EXPECT_EQ(dialog.spec.exStyle, WS_EX_DLGMODALFRAME);
+  EXPECT_EQ(dialog.params.exStyle, WS_EX_DLGMODALFRAME);
   EXPECT_EQ(os.ClientRect(Dialog()), (platform::Rect{0, 0, 337, 175}));
   EXPECT_EQ(dialog.icon, platform::Hicon{0x1C0}) << "the program icon";
 
@@ -117,8 +117,8 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 
   // OK is the default button and the only control that takes the focus.
   const fake::Window& ok = os.WindowOf(Ok());
-  EXPECT_EQ(ok.spec.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ((platform::Rect{ok.spec.x, ok.spec.y, ok.spec.width, ok.spec.height}),
+  EXPECT_EQ(ok.params.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ((platform::Rect{ok.params.x, ok.params.y, ok.params.width, ok.params.height}),
             (platform::Rect{255, 140, 75, 25}));
   EXPECT_EQ(os.Focus(), Ok());
   Press(VK_TAB);
@@ -130,8 +130,8 @@ TEST_F(AboutTest, OneDialogCentredAtFirstThenWhereTheUserLeftIt) {
   Start();
   ShowAbout();
   platform::Hwnd dialog = Dialog();
-  EXPECT_EQ(os.WindowOf(dialog).spec.x, (1024 - kWindowWidth) / 2);
-  EXPECT_EQ(os.WindowOf(dialog).spec.y, (768 - kWindowHeight) / 2);
+  EXPECT_EQ(os.WindowOf(dialog).params.x, (1024 - kWindowWidth) / 2);
+  EXPECT_EQ(os.WindowOf(dialog).params.y, (768 - kWindowHeight) / 2);
 
   // Chosen again while open: only brought to the front.
   os.ClearCalls();
@@ -147,8 +147,8 @@ TEST_F(AboutTest, OneDialogCentredAtFirstThenWhereTheUserLeftIt) {
   ShowAbout();
   EXPECT_EQ(Dialog(), dialog) << "the same window, shown again";
   EXPECT_TRUE(Shown());
-  EXPECT_EQ(os.WindowOf(dialog).spec.x, 40);
-  EXPECT_EQ(os.WindowOf(dialog).spec.y, 50);
+  EXPECT_EQ(os.WindowOf(dialog).params.x, 40);
+  EXPECT_EQ(os.WindowOf(dialog).params.y, 50);
   EXPECT_EQ(os.Foreground(), dialog);
   EXPECT_EQ(os.Focus(), Ok());
   Exit();

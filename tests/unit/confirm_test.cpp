@@ -145,22 +145,22 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   ASSERT_TRUE(ScreenUp());
 
   const fake::Window& screen = os.WindowOf(os.Handle("TForm3"));
-  EXPECT_EQ(screen.spec.exStyle & WS_EX_TOPMOST, WS_EX_TOPMOST);
-  EXPECT_EQ(screen.spec.style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_POPUP);
+  EXPECT_EQ(screen.params.exStyle & WS_EX_TOPMOST, WS_EX_TOPMOST);
+  EXPECT_EQ(screen.params.style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_POPUP);
   EXPECT_EQ(screen.lastShow, SW_SHOWMAXIMIZED);
-  EXPECT_EQ(screen.spec.title, "");
-  EXPECT_EQ((std::vector<int>{screen.spec.x, screen.spec.y, screen.spec.width, screen.spec.height}),
+  EXPECT_EQ(screen.params.title, "");
+  EXPECT_EQ((std::vector<int>{screen.params.x, screen.params.y, screen.params.width, screen.params.height}),
             (std::vector<int>{0, 0, width, height}));
 
   auto bounds = [this](platform::Hwnd hwnd) {
-    const platform::WindowSpec& spec = os.WindowOf(hwnd).spec;
-    return std::vector<int>{spec.x, spec.y, spec.width, spec.height};
+    const platform::WindowParams& params = os.WindowOf(hwnd).params;
+    return std::vector<int>{params.x, params.y, params.width, params.height};
   };
   EXPECT_EQ(bounds(os.Handle("TPanel")), (std::vector<int>{272, 240, 265, 89}));
   EXPECT_EQ(bounds(Button("OK")), (std::vector<int>{80, 40, 75, 25}));
   EXPECT_EQ(bounds(Button("Cancel")), (std::vector<int>{168, 40, 75, 25}));
-  EXPECT_EQ(os.WindowOf(Button("OK")).spec.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_PUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("OK")).params.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("Cancel")).params.style & 0xF, BS_PUSHBUTTON);
 
   // The title strip across the top inside the 4-pixel frame: white bold text, centred, on the
   // desktop colour; the warning sign below it on the left.
@@ -207,7 +207,7 @@ TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
   os.pixelsPerInch = 120;
   Start();
   ShowScreen(std::string(kLoggingOff));
-  const platform::WindowSpec& panel = os.WindowOf(os.Handle("TPanel")).spec;
+  const platform::WindowParams& panel = os.WindowOf(os.Handle("TPanel")).params;
   EXPECT_EQ(panel.x, forms::MulDiv(272, 16, 13));
   EXPECT_EQ(panel.y, forms::MulDiv(240, 16, 13));
   EXPECT_EQ(os.Texts().back().font.height, -16);
@@ -227,8 +227,8 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
   os.PressKey(VK_TAB);
   os.Settle();
   EXPECT_EQ(os.Focus(), Button("Cancel"));
-  EXPECT_EQ(os.WindowOf(Button("Cancel")).spec.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(os.WindowOf(Button("OK")).spec.style & 0xF, BS_PUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("Cancel")).params.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(os.WindowOf(Button("OK")).params.style & 0xF, BS_PUSHBUTTON);
   os.PressKey(VK_TAB);
   os.Settle();
   EXPECT_EQ(os.Focus(), Button("OK")) << "the panel takes no focus";

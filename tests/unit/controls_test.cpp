@@ -218,7 +218,7 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   auto looksDefault = [this] {
     std::vector<platform::Hwnd> buttons;
     for (const char* caption : {"Help", "OK", "Cancel"}) {
-      if ((os.WindowOf(Button(caption)).spec.style & 0xF) == BS_DEFPUSHBUTTON) {
+      if ((os.WindowOf(Button(caption)).params.style & 0xF) == BS_DEFPUSHBUTTON) {
         buttons.push_back(Button(caption));
       }
     }
@@ -303,10 +303,10 @@ TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
   os.Do([this] { form->Show(); });
   os.Settle();
   const fake::Window& panel = os.WindowOf(os.Handle("TPanel"));
-  EXPECT_EQ(panel.spec.x, 12);
-  EXPECT_EQ(panel.spec.width, MulDiv(200, 16, 13) - 12);
+  EXPECT_EQ(panel.params.x, 12);
+  EXPECT_EQ(panel.params.width, MulDiv(200, 16, 13) - 12);
   const fake::Window& ok = os.WindowOf(Button("OK"));
-  EXPECT_EQ(ok.spec.x, MulDiv(80, 16, 13));
+  EXPECT_EQ(ok.params.x, MulDiv(80, 16, 13));
   EXPECT_EQ(os.Texts().front().font.height, -16);
   std::vector<std::string> fonts = os.CallsTo({"CreateFontA"});
   EXPECT_NE(std::find(fonts.begin(), fonts.end(), "CreateFontA(\"MS Sans Serif\", -14, normal)"),

@@ -79,12 +79,12 @@ Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
       ::LoadIconA(GetModuleHandleA(nullptr), Z(resourceName).c_str()))};
 }
 
-Hwnd Win32Platform::CreateWindowExA(const WindowSpec& spec) {
-  if (spec.proc) RegisterRoutedClass(spec.className);
-  HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(spec.id));
-  return P(::CreateWindowExA(spec.exStyle, spec.className.c_str(), spec.title.c_str(), spec.style,
-                             spec.x, spec.y, spec.width, spec.height, W(spec.parent), id,
-                             GetModuleHandleA(nullptr), spec.proc));
+Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
+  if (params.proc) RegisterRoutedClass(params.className);
+  HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));
+  return P(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(), params.style,
+                             params.x, params.y, params.width, params.height, W(params.parent), id,
+                             GetModuleHandleA(nullptr), params.proc));
 }
 
 bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(W(hwnd)); }

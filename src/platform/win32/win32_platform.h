@@ -13,7 +13,7 @@ class Win32Platform : public Platform {
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   Hicon LoadIconA(std::string_view resourceName) override;
-  Hwnd CreateWindowExA(const WindowSpec& spec) override;
+  Hwnd CreateWindowExA(const WindowParams& params) override;
   bool DestroyWindow(Hwnd hwnd) override;
   std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) override;

@@ -267,7 +267,6 @@ class TButton : public TWinControl {
   TButton(TComponent* AOwner, TWinControl* AParent, Layout layout);
   ~TButton() override;
 
-  const std::string& Caption() const { return caption_; }
   bool Default() const { return default_; }
   bool Cancel() const { return cancel_; }
   int ModalResult() const { return modalResult_; }

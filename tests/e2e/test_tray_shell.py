@@ -155,3 +155,11 @@ def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
     sleeps = harness.relay_calls(app.process.trace(), "kernel32.Sleep")
     assert [call.split(",")[1:] for call in posts] == [["00000112", "0000f140", "00000000"]] * 2
     assert sleeps == ["000001f4", "000001f4"]
+
+
+@pytest.mark.parametrize("how", ["/max", "/min"])
+def test_no_window_shows_when_started_maximised_or_minimised(wine, installed, how):
+    wine.start("start", how, r"C:\Program Files\Dusktray\Dusktray.exe", name="start")
+    wine.wait_tray_icon(TIP)
+    app_windows = [w for w in wine.windows() if w.exe.lower() == "dusktray.exe"]
+    assert app_windows and not [w for w in app_windows if w.visible]

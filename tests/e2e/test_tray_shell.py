@@ -163,3 +163,11 @@ def test_no_window_shows_when_started_maximised_or_minimised(wine, installed, ho
     wine.wait_tray_icon(TIP)
     app_windows = [w for w in wine.windows() if w.exe.lower() == "dusktray.exe"]
     assert app_windows and not [w for w in app_windows if w.visible]
+
+
+def test_a_second_copy_shows_a_second_icon(wine, app, installed):
+    second = wine.start(installed, name="second")
+    harness.wait_for(lambda: len([i for i in wine.tray_icons() if i.tip == TIP]) == 2,
+                     "a second Dusktray icon")
+    assert second.running() and app.process.running()
+    assert not [w for w in wine.windows() if w.exe.lower() == "dusktray.exe" and w.visible]

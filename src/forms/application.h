@@ -44,8 +44,7 @@ class TApplication : public TComponent, public TWindowHost {
   void HandleException(const std::exception& error);
   void DestroyForms();  // the last created first
 
-  // The form that was activated last, if any; it stays so while the program is in the background.
-  TForm* ActiveForm() const { return activeForm_; }
+  // Remembers the form activated last; it stays so while the program is in the background.
   void SetActiveForm(TForm* form) { activeForm_ = form; }
 
  protected:

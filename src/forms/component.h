@@ -20,7 +20,6 @@ class TComponent : public TObject {
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
-  TComponent* Owner() const { return owner_; }
 
   // Called once the owner's layout has been read completely.
   virtual void Loaded() {}

@@ -49,7 +49,6 @@ class TControl : public TComponent {
   TRect BoundsRect() const;
   void SetBounds(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   TAlign Align() const { return align_; }
@@ -97,7 +96,6 @@ class TWinControl : public TControl, public TWindowHost {
   platform::Hwnd Handle();
   const std::vector<TControl*>& Controls() const { return controls_; }
   int TabOrder() const { return tabOrder_; }
-  bool TabStop() const { return tabStop_; }
 
   virtual void SetFocus();
   // The descendant whose window is `hwnd`, or null.

@@ -128,7 +128,6 @@ class Platform {
   virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                             std::uint32_t flags) = 0;
   virtual bool SetWindowTextA(Hwnd hwnd, std::string_view text) = 0;
-  virtual bool IsWindowVisible(Hwnd hwnd) = 0;
   virtual bool SetForegroundWindow(Hwnd hwnd) = 0;
   virtual Hwnd GetDesktopWindow() = 0;
   virtual Hwnd FindWindowA(const char* className, const char* windowName) = 0;
@@ -256,7 +255,6 @@ inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_USER = 0x0400;
-inline constexpr std::uint32_t WM_APP = 0x8000;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 
@@ -282,7 +280,6 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_MINIMIZE = 6;
-inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_SHOW = 5;
 
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
@@ -296,7 +293,6 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr std::uint32_t WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
-inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
 
 inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
 inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;

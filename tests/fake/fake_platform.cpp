@@ -123,11 +123,6 @@ void FakePlatform::Post(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
   Queue({.kind = Kind::Posted, .msg = {hwnd, message, wParam, lParam}});
 }
 
-void FakePlatform::Send(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                        std::intptr_t lParam) {
-  Queue({.kind = Kind::Sent, .msg = {hwnd, message, wParam, lParam}});
-}
-
 void FakePlatform::EndSession(bool othersAgree) {
   Queue({.kind = Kind::EndSession, .flag = othersAgree});
 }
@@ -211,9 +206,6 @@ void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
 void FakePlatform::Execute(Event& event) {
   switch (event.kind) {
     case Kind::Posted:
-      Deliver(event.msg.hwnd, event.msg.message, event.msg.wParam, event.msg.lParam);
-      break;
-    case Kind::Sent:
       Deliver(event.msg.hwnd, event.msg.message, event.msg.wParam, event.msg.lParam);
       break;
     case Kind::EndSession:
@@ -594,11 +586,6 @@ bool FakePlatform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
   if (found == windows_.end() || !found->second.alive) return false;
   found->second.params.title = text;
   return true;
-}
-
-bool FakePlatform::IsWindowVisible(Hwnd hwnd) {
-  auto found = windows_.find(hwnd);
-  return found != windows_.end() && found->second.alive && found->second.visible;
 }
 
 bool FakePlatform::SetForegroundWindow(Hwnd hwnd) {

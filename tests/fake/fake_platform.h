@@ -7,7 +7,7 @@
 // program waits for input (WaitMessage, a message box, a pop-up menu); when it waits and the queue
 // is empty, it stops and the test goes on: the test looks at the state, queues more events and
 // lets the program run again with Settle(). The loop primitives (PeekMessageA, WaitMessage,
-// TranslateMessage, DispatchMessageA, DefWindowProcA, IsWindowVisible) are not recorded.
+// TranslateMessage, DispatchMessageA, DefWindowProcA) are not recorded.
 //
 // Drawing follows GDI's rules where the program relies on them: a line stops one pixel short of
 // its end; a dotted pen draws 3 pixels on, 3 off, the gaps in the background colour when the
@@ -126,7 +126,6 @@ class FakePlatform final : public platform::Platform {
 
   // --- Events, taken by whichever message loop of the program runs next ---
   void Post(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-  void Send(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // Windows asks every top-level window of the program whether the session may end, then tells
   // each whether it ends; `othersAgree` false is another program refusing after this one agreed.
   void EndSession(bool othersAgree = true);
@@ -164,7 +163,6 @@ class FakePlatform final : public platform::Platform {
   Hwnd Handle(std::string_view className) const;
   Hwnd Handle(std::string_view className, std::string_view title) const;
   const Window& WindowOf(Hwnd hwnd) const { return windows_.at(hwnd); }
-  Hwnd Taskbar() const { return taskbar_; }
   Hwnd Foreground() const { return foreground_; }
   Hwnd Focus() const { return focus_; }
   Hwnd Capture() const { return capture_; }
@@ -215,7 +213,6 @@ class FakePlatform final : public platform::Platform {
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
-  bool IsWindowVisible(Hwnd hwnd) override;
   bool SetForegroundWindow(Hwnd hwnd) override;
   Hwnd GetDesktopWindow() override;
   Hwnd FindWindowA(const char* className, const char* windowName) override;
@@ -298,7 +295,7 @@ class FakePlatform final : public platform::Platform {
                         std::uint32_t state) override;
 
  private:
-  enum class Kind { Posted, Sent, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
+  enum class Kind { Posted, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
   struct Event {
     Kind kind;
     platform::Msg msg;

@@ -109,8 +109,6 @@ bool Win32Platform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
   return ::SetWindowTextA(W(hwnd), Z(text).c_str());
 }
 
-bool Win32Platform::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(W(hwnd)); }
-
 bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(W(hwnd)); }
 
 Hwnd Win32Platform::GetDesktopWindow() { return P(::GetDesktopWindow()); }

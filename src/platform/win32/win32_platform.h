@@ -22,7 +22,6 @@ class Win32Platform : public Platform {
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
-  bool IsWindowVisible(Hwnd hwnd) override;
   bool SetForegroundWindow(Hwnd hwnd) override;
   Hwnd GetDesktopWindow() override;
   Hwnd FindWindowA(const char* className, const char* windowName) override;

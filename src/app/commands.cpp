@@ -56,6 +56,6 @@ void TForm1::MSDOS1Click(TObject*) {
 
 // The path is built afresh each time, so a program file that has moved finds its help file.
 void TForm1::Help1Click(TObject*) {
-  Application->HelpFile = ProgramFolder(Application->OS().GetModuleFileNameA(261)) + "Dkthelp.hlp";
+  Application->HelpFile = HelpFilePath();
   Application->HelpCommand(HELP_CONTENTS, 0);
 }

@@ -11,7 +11,7 @@ using forms::Application;
 int DusktrayMain(platform::Platform& os) {
   new forms::TApplication(os);
   Application->SetTitle("Dusktray");
-  Application->HelpFile = ProgramFolder(os.GetModuleFileNameA(261)) + "Dkthelp.hlp";
+  Application->HelpFile = HelpFilePath();
   Application->CreateForm(Form1);
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form3);

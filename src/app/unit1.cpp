@@ -117,6 +117,7 @@ std::string Quoted(const std::string& path) {
   return quoted;
 }
 
-std::string ProgramFolder(const std::string& programFile) {
-  return programFile.substr(0, programFile.find_last_of("\\:") + 1);
+std::string HelpFilePath() {
+  std::string programFile = Application->OS().GetModuleFileNameA(261);
+  return programFile.substr(0, programFile.find_last_of("\\:") + 1) + "Dkthelp.hlp";
 }

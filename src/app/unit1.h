@@ -76,8 +76,8 @@ class TForm1 : public forms::TForm {
 
 extern TForm1* Form1;
 
-// The program folder of the running program file, with its trailing separator.
-std::string ProgramFolder(const std::string& programFile);
+// "Dkthelp.hlp" in the folder of the running program file, as Windows reports it now.
+std::string HelpFilePath();
 
 // A path in double quotes, so that Windows takes one with spaces as one program path.
 std::string Quoted(const std::string& path);

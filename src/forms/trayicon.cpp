@@ -12,7 +12,10 @@ constexpr std::uint32_t kCallbackMessage = WM_USER + 1;
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TWindowedComponent(AOwner),
-      taskbarCreated_(Application->OS().RegisterWindowMessageA("TaskbarCreated")) {}
+      taskbarCreated_(Application->OS().RegisterWindowMessageA("TaskbarCreated")) {
+  // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
+  Application->OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
+}
 
 TTrayIcon::~TTrayIcon() { Release(); }
 
@@ -33,7 +36,7 @@ void TTrayIcon::SetActive(bool active) {
 
 void TTrayIcon::MouseUp(std::intptr_t mouseMessage) {
   if (mouseMessage == WM_LBUTTONUP) {
-    if (OnClick) OnClick(this);
+    if (OnClick && !Application->Ending()) OnClick(this);
   } else if (mouseMessage == WM_RBUTTONUP && PopupMenu) {
     platform::Platform& os = Application->OS();
     platform::Point cursor;

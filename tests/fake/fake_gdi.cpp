@@ -240,6 +240,7 @@ platform::ColorRef FakePlatform::GetSysColor(int index) {
 platform::Hbitmap FakePlatform::CreateCompatibleBitmap(Hdc dc, int width, int height) {
   Record("CreateCompatibleBitmap(" + Dc(dc) + ", " + std::to_string(width) + ", " +
          std::to_string(height) + ")");
+  if (std::int64_t{width} * height > largestBitmap) return {};
   return AddObject(
       {.kind = GdiObject::Kind::Bitmap,
        .bitmap = {width, height, std::vector<std::uint32_t>(std::size_t(width) * height)}});

@@ -181,19 +181,27 @@ void FakePlatform::PressHotKey(std::uint32_t modifiers, std::uint32_t vk) {
 void FakePlatform::PressKey(std::uintptr_t vk) {
   Do([this, vk] {
     Hwnd target = focus_ != Hwnd{} ? focus_ : foreground_;
-    if (target == Hwnd{}) return;
+    if (target == Hwnd{} || !TakesInput(target)) return;
     posted_.push_back({target, WM_KEYDOWN, vk, 0});
     posted_.push_back({target, WM_KEYUP, vk, 0});
   });
 }
 
+// Mouse input never reaches a disabled window.
 void FakePlatform::Click(Hwnd hwnd, platform::Point at) {
   auto position = static_cast<std::intptr_t>((at.y & 0xFFFF) << 16 | (at.x & 0xFFFF));
-  Post(hwnd, WM_LBUTTONDOWN, 0, position);
-  Post(hwnd, WM_LBUTTONUP, 0, position);
+  Do([this, hwnd, position] {
+    if (!TakesInput(hwnd)) return;
+    posted_.push_back({hwnd, WM_LBUTTONDOWN, 0, position});
+    posted_.push_back({hwnd, WM_LBUTTONUP, 0, position});
+  });
 }
 
-void FakePlatform::CloseBox(Hwnd hwnd) { Post(hwnd, WM_SYSCOMMAND, kScClose); }
+void FakePlatform::CloseBox(Hwnd hwnd) {
+  Do([this, hwnd] {
+    if (TakesInput(hwnd)) posted_.push_back({hwnd, WM_SYSCOMMAND, kScClose, 0});
+  });
+}
 
 void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
   Do([this, hwnd, to] {
@@ -334,6 +342,15 @@ bool FakePlatform::Shown(Hwnd hwnd) const {
   for (;;) {
     auto found = windows_.find(hwnd);
     if (found == windows_.end() || !found->second.alive || !found->second.visible) return false;
+    if (TopLevel(found->second)) return true;
+    hwnd = found->second.params.parent;
+  }
+}
+
+bool FakePlatform::TakesInput(Hwnd hwnd) const {
+  for (;;) {
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || !found->second.alive || !found->second.enabled) return false;
     if (TopLevel(found->second)) return true;
     hwnd = found->second.params.parent;
   }
@@ -594,6 +611,17 @@ bool FakePlatform::SetForegroundWindow(Hwnd hwnd) {
   return true;
 }
 
+// A window that is disabled loses the keyboard focus, its children's too.
+bool FakePlatform::EnableWindow(Hwnd hwnd, bool enable) {
+  Record("EnableWindow(" + Name(hwnd) + ", " + (enable ? "TRUE" : "FALSE") + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  bool wasDisabled = !found->second.enabled;
+  found->second.enabled = enable;
+  if (!enable && Within(focus_, hwnd)) MoveFocus({});
+  return wasDisabled;
+}
+
 Hwnd FakePlatform::GetDesktopWindow() {
   Record("GetDesktopWindow()");
   return desktop_;
@@ -622,6 +650,13 @@ bool FakePlatform::GetCursorPos(platform::Point& point) {
 std::uint32_t FakePlatform::RegisterWindowMessageA(std::string_view name) {
   Record("RegisterWindowMessageA(" + Quoted(name) + ")");
   return MessageId(name);
+}
+
+bool FakePlatform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
+                                               std::uint32_t action) {
+  Record("ChangeWindowMessageFilterEx(" + Name(hwnd) + ", " + std::to_string(message) + ", " +
+         std::to_string(action) + ")");
+  return !messageFilterMissing;
 }
 
 std::uint32_t FakePlatform::MessageId(std::string_view name) {

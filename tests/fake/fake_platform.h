@@ -21,6 +21,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -53,6 +54,7 @@ struct Window {
   std::string name;  // the class name, with #2, #3, ... for later windows of the same class
   bool alive = true;
   bool visible = false;
+  bool enabled = true;
   bool external = false;  // another program's window
   int lastShow = -1;
   bool needsPaint = false;
@@ -108,6 +110,9 @@ class FakePlatform final : public platform::Platform {
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
   bool desktopDcRefused = false;  // GetWindowDC of the desktop window gives null
+  // Bitmaps of more pixels than this cannot be made: there is no memory for them.
+  std::int64_t largestBitmap = INT64_MAX;
+  bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   bool taskbarPresent = true;
   std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
@@ -214,10 +219,13 @@ class FakePlatform final : public platform::Platform {
                     std::uint32_t flags) override;
   bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
   bool SetForegroundWindow(Hwnd hwnd) override;
+  bool EnableWindow(Hwnd hwnd, bool enable) override;
   Hwnd GetDesktopWindow() override;
   Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(platform::Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
+  bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
+                                   std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
@@ -349,6 +357,7 @@ class FakePlatform final : public platform::Platform {
   bool TopLevel(const Window& window) const { return !(window.params.style & platform::win::WS_CHILD); }
   bool Within(Hwnd hwnd, Hwnd ancestor) const;  // the window itself or a descendant
   bool Shown(Hwnd hwnd) const;                  // visible, and so are its parents
+  bool TakesInput(Hwnd hwnd) const;             // enabled, and so are its parents
   Hwnd NeedingPaint() const;
   void Show(Hwnd hwnd, int cmdShow);
   void Activate(Hwnd hwnd);

@@ -202,6 +202,13 @@ void TBitmap::SetSize(int width, int height) {
   platform::Hdc screen = os.GetDC({});
   handle_ = os.CreateCompatibleBitmap(screen, width, height);
   os.ReleaseDC({}, screen);
+  if (handle_ == platform::Hbitmap{}) {
+    // Nothing may draw into the memory context's own one-pixel bitmap instead: the bitmap stays
+    // empty.
+    width_ = 0;
+    height_ = 0;
+    throw EOutOfResources("Out of system resources");
+  }
   canvas_->SelectBitmap();
   canvas_->FillRect({0, 0, width, height});
 }

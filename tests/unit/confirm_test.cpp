@@ -132,6 +132,39 @@ TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite)
   Exit();
 }
 
+// No memory for a bitmap of the display's size: the same road as a missing drawing context,
+// with the form library's own text, and nothing is drawn into a bitmap that is not there.
+TEST_F(ConfirmTest, ABitmapThatCannotBeMadeIsReportedAndStartUpGoesOn) {
+  os.largestBitmap = std::int64_t{1024} * 768 - 1;
+  Start();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  const fake::MessageBox& box = os.OpenMessageBoxes().back();
+  EXPECT_EQ(box.text, "Out of system resources.");
+  EXPECT_EQ(box.caption, "Dusktray");
+  EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
+  os.AnswerMessageBox();
+  os.Settle();
+
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+  EXPECT_TRUE(os.CallsTo({"GetWindowDC", "StretchBlt", "LineTo"}).empty());
+  EXPECT_EQ(os.HotKeys().size(), 7u);
+  int width = -1;
+  os.Do([&] { width = Form3->Image2->Picture.Bitmap()->Width(); });
+  os.Settle();
+  EXPECT_EQ(width, 0) << "the picture is empty";
+
+  Choose({"ShutDown  (Alt+6)"});
+  ASSERT_TRUE(ScreenUp());
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  Exit();
+  EXPECT_EQ(os.GdiObjectCount(), 0);
+  EXPECT_EQ(os.DcCount(), 0);
+}
+
 // --- The layout ---
 
 class LayoutTest : public ConfirmTest, public testing::WithParamInterface<Display> {};

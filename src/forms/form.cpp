@@ -156,8 +156,22 @@ void TForm::Close() {
   }
 }
 
+void TForm::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (HandleAllocated()) Application->OS().EnableWindow(WindowHandle(), enabled);
+}
+
 int TForm::ShowModal() {
   if (visible_ || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+  // The program's other forms take no input meanwhile, so that nothing reaches a dialog hidden
+  // behind this one. The hidden windows of the icon and the hot keys are no forms: they stay live.
+  std::vector<TForm*> disabled;
+  for (TForm* form : Application->Forms()) {
+    if (form == this || !form->Visible() || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
   modal_ = true;
   ModalResult = mrNone;
   Show();
@@ -171,6 +185,7 @@ int TForm::ShowModal() {
   }
   Hide();
   modal_ = false;
+  for (TForm* form : disabled) form->SetEnabled(true);
   return ModalResult;
 }
 

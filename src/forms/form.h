@@ -57,6 +57,9 @@ class TForm : public TWinControl {
   void SetClientSize(int width, int height);
 
   bool Visible() const { return visible_; }
+  bool Enabled() const { return enabled_; }
+  // A disabled form takes no keys and no clicks.
+  void SetEnabled(bool enabled);
   void Show();
   void Hide();
   void Close();
@@ -96,6 +99,7 @@ class TForm : public TWinControl {
 
   std::string className_;
   bool visible_ = false;
+  bool enabled_ = true;
   bool modal_ = false;
   bool shown_ = false;
 };

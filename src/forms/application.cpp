@@ -10,6 +10,8 @@ using namespace platform::win;
 
 TApplication* Application = nullptr;
 
+platform::Platform& OS() { return Application->os_; }
+
 namespace {
 
 // The program file's name without folder and extension.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/os.h"
 #include "forms/window.h"
-#include "platform/platform.h"
 
 namespace forms {
 
@@ -19,7 +19,6 @@ class TApplication : public TComponent, public TWindowHost {
   explicit TApplication(platform::Platform& os);
   ~TApplication() override;
 
-  platform::Platform& OS() const { return os_; }
   platform::Hwnd Handle() const { return WindowHandle(); }
 
   const std::string& Title() const { return title_; }
@@ -62,6 +61,8 @@ class TApplication : public TComponent, public TWindowHost {
   void Adopt(TForm* form, std::function<void()> forget);
   bool ProcessMessage();
   bool DialogKey(const platform::Msg& msg);
+
+  friend platform::Platform& OS();
 
   platform::Platform& os_;
   std::string title_;

@@ -8,6 +8,8 @@
 
 namespace forms {
 
+class TButton;
+
 enum TBorderStyle { bsNone, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMaximized };

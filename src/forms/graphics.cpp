@@ -1,16 +1,11 @@
 #include "forms/graphics.h"
 
-#include "forms/application.h"
 #include "forms/exception.h"
 #include "forms/jpeg.h"
 
 namespace forms {
 
 using namespace platform::win;
-
-namespace {
-platform::Platform& OS() { return Application->OS(); }
-}  // namespace
 
 platform::ColorRef ColorToRGB(TColor color) {
   if (color & 0x80000000) return OS().GetSysColor(static_cast<int>(color & 0xFF));

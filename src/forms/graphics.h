@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/platform.h"
+#include "forms/os.h"
 
 namespace forms {
 

@@ -2,8 +2,8 @@
 // of the session-ending ones, and what may happen while a command waits.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "program.h"
 
 using namespace platform::win;

@@ -1,7 +1,7 @@
 // The confirmation screen: its snapshot, its layout, its keys and focus, and what OK asks for.
 #include <gtest/gtest.h>
 
-#include "confirm/disable.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/jpeg.h"
 #include "program.h"
@@ -91,7 +91,7 @@ TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
   const std::vector<std::uint32_t> atStartUp = Snapshot().pixels;
   os.screenContent = [](int, int) { return 0x00FF00u; };  // the desktop has changed since
   for (int showing = 0; showing < 2; ++showing) {
-    ShowScreen(std::string(kLoggingOff));
+    ShowScreen("! Logging Off");
     const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
     EXPECT_EQ(painted.At(10, 11), atStartUp[11 * 1024 + 10]);
     EXPECT_EQ(painted.At(1023, 767), atStartUp[767 * 1024 + 1023]);
@@ -174,7 +174,7 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   os.screenWidth = width;
   os.screenHeight = height;
   Start();
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   ASSERT_TRUE(ScreenUp());
 
   const fake::Window& screen = os.WindowOf(os.Handle("TForm3"));
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest,
 TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
   os.pixelsPerInch = 120;
   Start();
-  ShowScreen(std::string(kLoggingOff));
+  ShowScreen("! Logging Off");
   const platform::WindowParams& panel = os.WindowOf(os.Handle("TPanel")).params;
   EXPECT_EQ(panel.x, forms::MulDiv(272, 16, 13));
   EXPECT_EQ(panel.y, forms::MulDiv(240, 16, 13));
@@ -289,15 +289,15 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
 
 TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
   Start();
-  ShowScreen(std::string(kRebooting));
-  os.Do([] { forms::Application->OS().SetFocus(Form3->Handle()); });
+  ShowScreen("! Rebooting Your System");
+  os.Do([] { forms::OS().SetFocus(Form3->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, forms::mrOk);
   EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(2, 0)"});
 
   os.ClearCalls();
-  ShowScreen(std::string(kRebooting));
+  ShowScreen("! Rebooting Your System");
   os.Do([] { Form3->Button1->SetFocus(); });
   os.PressKey(VK_ESCAPE);
   os.Settle();
@@ -308,7 +308,7 @@ TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
 
 TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
   Start();
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel);
@@ -316,7 +316,7 @@ TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
   EXPECT_TRUE(os.FindOwnWindow("TForm3")) << "hidden, not destroyed";
 
   // Exit chosen from the tray menu while the screen is up.
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   Exit();
   EXPECT_EQ(result, forms::mrCancel);
   EXPECT_EQ(os.ExitCode(), 0);
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
 
 TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNot) {
   Start();
-  for (std::string_view title : {kShuttingDown, kRebooting, kLoggingOff}) {
+  for (std::string_view title : {"! Shutting Down Your Computer", "! Rebooting Your System", "! Logging Off"}) {
     ShowScreen(std::string(title));
     os.PressKey(VK_RETURN);
     os.Settle();

@@ -1,8 +1,8 @@
 // The seven system-wide hot keys and their release.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "program.h"
 
 using namespace platform::win;

@@ -1,7 +1,7 @@
 // The two options in the registry.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
+#include "app/main_form.h"
 #include "program.h"
 
 using namespace platform::win;
@@ -10,7 +10,7 @@ namespace {
 
 class SettingsTest : public ProgramTest {
  protected:
-  bool Ticked(TMenuItem* TForm1::*item) {
+  bool Ticked(forms::TMenuItem* TForm1::*item) {
     bool ticked = false;
     os.Do([&] { ticked = (Form1->*item)->Checked; });
     os.Settle();

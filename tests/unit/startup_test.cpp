@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "about/about.h"
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/exception.h"
 #include "program.h"

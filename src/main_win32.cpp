@@ -1,3 +1,4 @@
+// The exe's entry point, where the program is put together with the platform it runs on.
 #include "app/program.h"
 #include "platform/win32/win32_platform.h"
 

@@ -35,6 +35,28 @@ class ConfirmTest : public ProgramTest {
     return os.BitmapSurface(bitmap);
   }
 
+  // An error of the snapshot is shown in the error box, and start-up goes on to its end.
+  void ReportedAndStartUpWentOn(const std::string& text) {
+    ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+    ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+    const fake::MessageBox& box = os.OpenMessageBoxes().back();
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, "Dusktray");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
+    os.AnswerMessageBox();
+    os.Settle();
+    EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+    EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+    EXPECT_EQ(os.HotKeys().size(), 7u);
+  }
+  void ShutDownIsConfirmedAsUsual() {
+    Choose({"ShutDown  (Alt+6)"});
+    ASSERT_TRUE(ScreenUp());
+    os.PressKey(VK_RETURN);
+    os.Settle();
+    EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  }
+
   int result = -1;
 };
 
@@ -106,29 +128,13 @@ TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
 TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite) {
   os.desktopDcRefused = true;
   Start();
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  const fake::MessageBox& box = os.OpenMessageBoxes().back();
-  EXPECT_EQ(box.text, "Canvas does not allow drawing.");
-  EXPECT_EQ(box.caption, "Dusktray");
-  EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
-  os.AnswerMessageBox();
-  os.Settle();
-
-  // Start-up went on to its end.
-  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-  EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+  ReportedAndStartUpWentOn("Canvas does not allow drawing.");
   EXPECT_TRUE(os.CallsTo({"LineTo", "ReleaseDC(#32769", "StretchBlt"}).empty());
   const fake::Surface& picture = Snapshot();
   EXPECT_EQ(picture.width, 1024);
   EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
                           [](std::uint32_t pixel) { return pixel == 0xFFFFFF; }));
-
-  Choose({"ShutDown  (Alt+6)"});
-  ASSERT_TRUE(ScreenUp());
-  os.PressKey(VK_RETURN);
-  os.Settle();
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  ShutDownIsConfirmedAsUsual();
   Exit();
 }
 
@@ -137,29 +143,13 @@ TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite)
 TEST_F(ConfirmTest, ABitmapThatCannotBeMadeIsReportedAndStartUpGoesOn) {
   os.largestBitmap = std::int64_t{1024} * 768 - 1;
   Start();
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  const fake::MessageBox& box = os.OpenMessageBoxes().back();
-  EXPECT_EQ(box.text, "Out of system resources.");
-  EXPECT_EQ(box.caption, "Dusktray");
-  EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
-  os.AnswerMessageBox();
-  os.Settle();
-
-  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-  EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+  ReportedAndStartUpWentOn("Out of system resources.");
   EXPECT_TRUE(os.CallsTo({"GetWindowDC", "StretchBlt", "LineTo"}).empty());
-  EXPECT_EQ(os.HotKeys().size(), 7u);
   int width = -1;
   os.Do([&] { width = Form3->Image2->Picture.Bitmap()->Width(); });
   os.Settle();
   EXPECT_EQ(width, 0) << "the picture is empty";
-
-  Choose({"ShutDown  (Alt+6)"});
-  ASSERT_TRUE(ScreenUp());
-  os.PressKey(VK_RETURN);
-  os.Settle();
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  ShutDownIsConfirmedAsUsual();
   Exit();
   EXPECT_EQ(os.GdiObjectCount(), 0);
   EXPECT_EQ(os.DcCount(), 0);

@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "platform/win32/win32_platform.h"
 
+// After the portable headers: their constants share the Windows names.
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

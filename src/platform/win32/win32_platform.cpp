@@ -2,6 +2,7 @@
 
 // After the portable header: its constants share the Windows names.
 #include <windows.h>
+// Shell_NotifyIconA and ShellExecuteA; it needs <windows.h> before it.
 #include <shellapi.h>
 
 #include <cstring>

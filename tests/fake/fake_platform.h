@@ -14,10 +14,19 @@
 // background mode is OPAQUE and untouched when it is TRANSPARENT. Text is recorded, not drawn.
 // The system's BUTTON class is played too: a click gives it the focus, and a click, or Space while
 // it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
-// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need painting get WM_PAINT when
-// nothing else is queued, and activation moves with SetForegroundWindow, ShowWindow and hiding.
-// A window with a caption has Windows 2000's frame around its client area: 3 pixels on each side
-// and a caption 19 pixels high; default handling turns the close box's command into WM_CLOSE.
+// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need
+// painting get WM_PAINT when nothing else is queued, and activation moves with SetForegroundWindow,
+// ShowWindow and hiding. A window with a caption has Windows 2000's frame around its client area: 3
+// pixels on each side and a caption 19 pixels high; default handling turns the close box's command
+// into WM_CLOSE.
+//
+// It is one class behind this header, its functions filed by concern: fake_platform.cpp runs the
+// program and hands over between the two threads and keeps the call log; fake_windows.cpp the
+// windows, activation, focus, the BUTTON class and the test's input; fake_messages.cpp the event
+// queue, the message loop, message boxes and menus; fake_gdi.cpp device contexts, GDI objects and
+// text, and fake_pixels.cpp what they draw; fake_registry.cpp the registry; fake_shell.cpp tray
+// icons, hot keys, help, programs, the session and power. The state of the registry, of GDI and
+// of the shell is declared in their own headers.
 #pragma once
 
 #include <condition_variable>
@@ -33,6 +42,9 @@
 #include <utility>
 #include <vector>
 
+#include "fake/fake_gdi.h"
+#include "fake/fake_registry.h"
+#include "fake/fake_shell.h"
 #include "platform/platform.h"
 
 namespace fake {
@@ -40,14 +52,6 @@ namespace fake {
 using platform::Hkey;
 using platform::Hmenu;
 using platform::Hwnd;
-
-// Pixels 0x00RRGGBB, row after row from the top.
-struct Surface {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
 
 struct Window {
   platform::WindowParams params;
@@ -58,19 +62,9 @@ struct Window {
   bool external = false;  // another program's window
   int lastShow = -1;
   bool needsPaint = false;
-  Surface surface;           // what the program painted into its client area
-  platform::Hfont font{};    // from WM_SETFONT
-  platform::Hicon icon{};    // from WM_SETICON
-};
-
-struct DrawnText {
-  Hwnd window;  // the window painted; null for a bitmap or the screen
-  std::string text;
-  platform::Rect rect;
-  std::uint32_t format = 0;
-  platform::Font font;
-  std::uint32_t textColor = 0;  // 0x00RRGGBB
-  int bkMode = 0;
+  Surface surface;         // what the program painted into its client area
+  platform::Hfont font{};  // from WM_SETFONT
+  platform::Hicon icon{};  // from WM_SETICON
 };
 
 struct MenuEntry {
@@ -85,11 +79,6 @@ struct MessageBox {
   std::string text;
   std::string caption;
   std::uint32_t type = 0;
-};
-
-struct RegValue {
-  std::uint32_t type = 0;
-  std::string data;  // the bytes as written
 };
 
 class FakePlatform final : public platform::Platform {
@@ -109,7 +98,8 @@ class FakePlatform final : public platform::Platform {
   // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
-  bool desktopDcRefused = false;  // GetWindowDC of the desktop window gives null
+  // GetWindowDC of the desktop window gives null.
+  bool desktopDcRefused = false;
   // Bitmaps of more pixels than this cannot be made: there is no memory for them.
   std::int64_t largestBitmap = INT64_MAX;
   bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
@@ -181,17 +171,17 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::pair<int, int>> Bitmaps() const;
   int GdiObjectCount() const;  // not deleted, stock objects aside
   int DcCount() const;         // neither released nor deleted
-  const std::vector<DrawnText>& Texts() const { return texts_; }
+  const std::vector<DrawnText>& Texts() const { return gdi_.texts; }
 
   const std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
-    return icons_;
+    return shell_.icons;
   }
   const MenuEntry& LastMenu() const { return lastMenu_; }
   const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
   // Hot keys registered by the program: (window, id) -> (modifiers, virtual key).
   const std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys() const {
-    return hotKeys_;
+    return shell_.hotKeys;
   }
 
   // Registry under HKEY_LOCAL_MACHINE; paths as the program writes them.
@@ -201,7 +191,7 @@ class FakePlatform final : public platform::Platform {
                 const std::string& data);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
-  int OpenKeyCount() const { return static_cast<int>(openKeys_.size()); }
+  int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
@@ -224,8 +214,7 @@ class FakePlatform final : public platform::Platform {
   Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(platform::Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
-  bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
-                                   std::uint32_t action) override;
+  bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
@@ -303,6 +292,7 @@ class FakePlatform final : public platform::Platform {
                         std::uint32_t state) override;
 
  private:
+  // The event queue and the hand-over (fake_messages.cpp, fake_platform.cpp).
   enum class Kind { Posted, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
   struct Event {
     Kind kind;
@@ -312,49 +302,26 @@ class FakePlatform final : public platform::Platform {
     bool flag = false;
     std::function<void()> action;
   };
-  struct RegKey {
-    std::map<std::string, RegValue> values;  // by lower-case name
-    std::string spelling;
-  };
-  struct GdiObject {
-    enum class Kind { Bitmap, Pen, Brush, Font } kind;
-    bool stock = false;
-    Surface bitmap;
-    int penStyle = 0;
-    std::uint32_t color = 0;  // 0x00RRGGBB
-    platform::Font font;
-  };
-  struct DeviceContext {
-    enum class Kind { Memory, Window, Screen } kind;
-    Hwnd window{};
-    platform::Hgdiobj bitmap{};
-    platform::Hgdiobj pen{};
-    platform::Hgdiobj brush{};
-    platform::Hgdiobj font{};
-    int bkMode = 2;                 // OPAQUE
-    std::uint32_t bkColor = 0xFFFFFF;
-    std::uint32_t textColor = 0;
-    platform::Point position;
-  };
-
   void Record(std::string call);
-  std::string Name(Hwnd hwnd) const;
-  std::string KeyName(Hkey key) const;
-  Hwnd AddWindow(const platform::WindowParams& params, bool external);
-  std::intptr_t Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                        std::intptr_t lParam);
+  void Idle(const char* where);
+  void Finish(int exitCode);
+  void Queue(Event event);
   void Execute(Event& event);
   void RunEndSession(bool othersAgree);
   // Waits, handling everything else meanwhile, for the next event of the given kind.
   Event NextFor(std::initializer_list<Kind> kinds, const char* where);
-  void Idle(const char* where);
-  void Queue(Event event);
-  void Finish(int exitCode);
   MenuEntry View(Hmenu menu) const;
   bool FreeMenu(Hmenu menu);
+
+  // Windows (fake_windows.cpp).
+  std::string Name(Hwnd hwnd) const;
+  Hwnd AddWindow(const platform::WindowParams& params, bool external);
+  std::intptr_t Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                        std::intptr_t lParam);
   std::uint32_t MessageId(std::string_view name);
-  bool WriteDenied(const std::string& lowerPath) const;
-  bool TopLevel(const Window& window) const { return !(window.params.style & platform::win::WS_CHILD); }
+  bool TopLevel(const Window& window) const {
+    return !(window.params.style & platform::win::WS_CHILD);
+  }
   bool Within(Hwnd hwnd, Hwnd ancestor) const;  // the window itself or a descendant
   bool Shown(Hwnd hwnd) const;                  // visible, and so are its parents
   bool TakesInput(Hwnd hwnd) const;             // enabled, and so are its parents
@@ -367,20 +334,19 @@ class FakePlatform final : public platform::Platform {
   void Destroy(Hwnd hwnd);
   std::intptr_t ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
-  // GDI.
+
+  // GDI (fake_gdi.cpp, fake_pixels.cpp) and the registry (fake_registry.cpp).
   platform::Hgdiobj AddObject(GdiObject object);
   platform::Hdc AddDc(DeviceContext dc);
-  std::string Gdi(platform::Hgdiobj object) const;
-  std::string Dc(platform::Hdc dc) const;
   Surface* Target(platform::Hdc dc);
-  void Plot(Surface& surface, int x, int y, std::uint32_t pixel);
   long OpenOrCreate(std::string_view subKey, bool create, Hkey& result);
 
   std::vector<std::string> calls_;
+  std::uintptr_t nextHandle_ = 0x100;  // one numbering for every kind of handle
+
   std::map<Hwnd, Window> windows_;
   std::vector<Hwnd> creationOrder_;
   std::map<std::string, int> classCount_;
-  std::uintptr_t nextHandle_ = 0x100;
   Hwnd desktop_{};
   Hwnd taskbar_{};
   Hwnd foreground_{};
@@ -397,21 +363,10 @@ class FakePlatform final : public platform::Platform {
   MenuEntry lastMenu_;
   std::vector<MessageBox> boxes_;
   std::vector<MessageBox> openBoxes_;
-  std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData> icons_;
-  std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>> hotKeys_;
 
-  std::map<std::string, RegKey> keys_;  // by lower-case path
-  std::set<std::string> deniedKeys_;
-  std::map<Hkey, std::string> openKeys_;
-
-  std::map<platform::Hgdiobj, GdiObject> objects_;
-  std::map<platform::Hdc, DeviceContext> dcs_;
-  platform::Hgdiobj stockPen_{};
-  platform::Hgdiobj stockBrush_{};
-  platform::Hgdiobj stockFont_{};
-  platform::Hgdiobj stockBitmap_{};
-  Surface screen_;
-  std::vector<DrawnText> texts_;
+  Registry registry_;
+  Gdi gdi_;
+  Shell shell_;
 
   // The hand-over between the test's thread and the program's.
   enum class Turn { Test, Program };

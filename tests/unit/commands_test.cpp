@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "confirm/confirm_screen.h"
 #include "program.h"
 
 using namespace platform::win;
@@ -19,12 +18,8 @@ class CommandTest : public ProgramTest {
     const fake::Window* screen = os.FindOwnWindow("TForm3");
     return screen && screen->visible;
   }
-  std::string Title() {
-    std::string title;
-    os.Do([&] { title = Form3->Label2->Caption(); });
-    os.Settle();
-    return title;
-  }
+  // The title as last painted.
+  std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }

@@ -131,7 +131,9 @@ void TForm1::Standby1Click(TObject*) {
   if (!Suspend()) Application->ShowMessage("Standby not Enabled on this System");
 }
 
-void TForm1::Settings1Click(TObject*) { forms::OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL); }
+void TForm1::Settings1Click(TObject*) {
+  forms::OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL);
+}
 
 void TForm1::MSDOS1Click(TObject*) {
   platform::Platform& os = forms::OS();

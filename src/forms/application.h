@@ -43,8 +43,8 @@ class TApplication : public TComponent, public TWindowHost {
   // The end of the program has begun: the message loop has stopped, or the forms are being
   // destroyed. No command may start from then on, since the forms it needs are going.
   bool Ending() const { return terminated_ || destroying_; }
-  void HandleMessage();     // handles one message, waiting for it when none is pending
-  void ProcessMessages();   // handles every pending message, then returns
+  void HandleMessage();    // handles one message, waiting for it when none is pending
+  void ProcessMessages();  // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
   void ShowMessage(const std::string& text);
   void HandleException(const std::exception& error);

@@ -20,7 +20,6 @@ class TComponent : public TObject {
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
-
   // Called once the owner's layout has been read completely.
   virtual void Loaded() {}
 

@@ -89,8 +89,7 @@ platform::WindowParams TForm::CreateParams() {
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (Icon != platform::Hicon{}) {
-    OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG,
-                                   static_cast<std::intptr_t>(Icon));
+    OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG, static_cast<std::intptr_t>(Icon));
   }
 }
 

@@ -9,10 +9,9 @@ using namespace platform::win;
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   platform::Hkey opened{};
-  long result = canCreate
-                    ? OS().RegCreateKeyExA(RootKey, key, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                          opened)
-                    : OS().RegOpenKeyExA(RootKey, key, KEY_ALL_ACCESS, opened);
+  long result = canCreate ? OS().RegCreateKeyExA(RootKey, key, REG_OPTION_NON_VOLATILE,
+                                                 KEY_ALL_ACCESS, opened)
+                          : OS().RegOpenKeyExA(RootKey, key, KEY_ALL_ACCESS, opened);
   if (result != ERROR_SUCCESS) return false;
   currentKey_ = opened;
   return true;
@@ -39,7 +38,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
   bool written = currentKey_ != platform::Hkey{} &&
                  OS().RegSetValueExA(currentKey_, name, REG_SZ, value.c_str(),
-                                    static_cast<std::uint32_t>(value.size() + 1)) == ERROR_SUCCESS;
+                                     static_cast<std::uint32_t>(value.size() + 1)) == ERROR_SUCCESS;
   if (!written) throw ERegistryException("Failed to set data for '" + name + "'");
 }
 

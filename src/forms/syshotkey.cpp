@@ -49,8 +49,8 @@ void TSysHotKey::Add(THKeys key, THKModifiers modifiers) {
 void TSysHotKey::Register(int id) {
   Entry& entry = entries_[id];
   // A combination that another program holds stays silently unregistered.
-  entry.registered = OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers),
-                                                      VirtualKey(entry.key));
+  entry.registered =
+      OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers), VirtualKey(entry.key));
 }
 
 void TSysHotKey::UnregisterAll() {

@@ -15,9 +15,7 @@ enum THKModifier : std::uint8_t { hkShift = 1, hkCtrl = 2, hkAlt = 4, hkWin = 8 
 using THKModifiers = std::uint8_t;
 
 // The key values of the digit keys of the main keyboard, "0" to "9".
-enum THKeys : std::uint8_t {
-  hk0 = 24, hk1, hk2, hk3, hk4, hk5, hk6, hk7, hk8, hk9
-};
+enum THKeys : std::uint8_t { hk0 = 24, hk1, hk2, hk3, hk4, hk5, hk6, hk7, hk8, hk9 };
 
 using THotKeyEvent = std::function<void(TObject* Sender, int Index)>;
 

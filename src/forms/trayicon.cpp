@@ -11,8 +11,7 @@ constexpr std::uint32_t kCallbackMessage = WM_USER + 1;
 }
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
-    : TWindowedComponent(AOwner),
-      taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")) {
+    : TWindowedComponent(AOwner), taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")) {
   // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
   OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
 }

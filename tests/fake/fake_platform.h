@@ -116,7 +116,8 @@ class FakePlatform final : public platform::Platform {
   const std::string& WaitingIn() const { return waitingIn_; }
 
   // --- Events, taken by whichever message loop of the program runs next ---
-  void Post(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  void Post(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0,
+            std::intptr_t lParam = 0);
   // Windows asks every top-level window of the program whether the session may end, then tells
   // each whether it ends; `othersAgree` false is another program refusing after this one agreed.
   void EndSession(bool othersAgree = true);
@@ -169,14 +170,16 @@ class FakePlatform final : public platform::Platform {
   int DcCount() const;         // neither released nor deleted
   const std::vector<DrawnText>& Texts() const { return gdi_.texts; }
 
-  const std::map<std::pair<platform::Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
+  const std::map<std::pair<platform::Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons()
+      const {
     return shell_.icons;
   }
   const MenuEntry& LastMenu() const { return lastMenu_; }
   const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
   // Hot keys registered by the program: (window, id) -> (modifiers, virtual key).
-  const std::map<std::pair<platform::Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys() const {
+  const std::map<std::pair<platform::Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys()
+      const {
     return shell_.hotKeys;
   }
 
@@ -210,7 +213,8 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(platform::Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
-  bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
+  bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message,
+                                   std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
@@ -228,7 +232,8 @@ class FakePlatform final : public platform::Platform {
   platform::Hmenu CreatePopupMenu() override;
   bool AppendMenuA(platform::Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                    std::string_view text) override;
-  int TrackPopupMenu(platform::Hmenu menu, std::uint32_t flags, int x, int y, platform::Hwnd owner) override;
+  int TrackPopupMenu(platform::Hmenu menu, std::uint32_t flags, int x, int y,
+                     platform::Hwnd owner) override;
   bool DestroyMenu(platform::Hmenu menu) override;
   bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
   bool SetSystemPowerState(int fSuspend, int fForce) override;
@@ -237,7 +242,8 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t ShellExecuteA(platform::Hwnd hwnd, const char* operation, const char* file,
                               const char* parameters, const char* directory, int showCmd) override;
   bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) override;
-  bool RegisterHotKey(platform::Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
+  bool RegisterHotKey(platform::Hwnd hwnd, int id, std::uint32_t modifiers,
+                      std::uint32_t vk) override;
   bool UnregisterHotKey(platform::Hwnd hwnd, int id) override;
   bool WinHelpA(platform::Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
                 std::uintptr_t data) override;
@@ -247,8 +253,8 @@ class FakePlatform final : public platform::Platform {
                      platform::Hkey& result) override;
   long RegQueryValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t& type,
                         std::uint32_t& size) override;
-  long RegSetValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t type, const char* data,
-                      std::uint32_t size) override;
+  long RegSetValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t type,
+                      const char* data, std::uint32_t size) override;
   long RegDeleteValueA(platform::Hkey key, std::string_view valueName) override;
   long RegCloseKey(platform::Hkey key) override;
   platform::Hwnd SetCapture(platform::Hwnd hwnd) override;
@@ -318,9 +324,10 @@ class FakePlatform final : public platform::Platform {
   bool TopLevel(const Window& window) const {
     return !(window.params.style & platform::win::WS_CHILD);
   }
-  bool Within(platform::Hwnd hwnd, platform::Hwnd ancestor) const;  // the window itself or a descendant
-  bool Shown(platform::Hwnd hwnd) const;                  // visible, and so are its parents
-  bool TakesInput(platform::Hwnd hwnd) const;             // enabled, and so are its parents
+  bool Within(platform::Hwnd hwnd,
+              platform::Hwnd ancestor) const;  // the window itself or a descendant
+  bool Shown(platform::Hwnd hwnd) const;       // visible, and so are its parents
+  bool TakesInput(platform::Hwnd hwnd) const;  // enabled, and so are its parents
   platform::Hwnd NeedingPaint() const;
   void Show(platform::Hwnd hwnd, int cmdShow);
   void Activate(platform::Hwnd hwnd);

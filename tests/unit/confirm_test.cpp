@@ -172,7 +172,8 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   EXPECT_EQ(screen.params.style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_POPUP);
   EXPECT_EQ(screen.lastShow, SW_SHOWMAXIMIZED);
   EXPECT_EQ(screen.params.title, "");
-  EXPECT_EQ((std::vector<int>{screen.params.x, screen.params.y, screen.params.width, screen.params.height}),
+  EXPECT_EQ((std::vector<int>{screen.params.x, screen.params.y, screen.params.width,
+                              screen.params.height}),
             (std::vector<int>{0, 0, width, height}));
 
   auto bounds = [this](platform::Hwnd hwnd) {
@@ -351,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
 
 TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNot) {
   Start();
-  for (std::string_view title : {"! Shutting Down Your Computer", "! Rebooting Your System", "! Logging Off"}) {
+  for (std::string_view title :
+       {"! Shutting Down Your Computer", "! Rebooting Your System", "! Logging Off"}) {
     ShowScreen(std::string(title));
     os.PressKey(VK_RETURN);
     os.Settle();

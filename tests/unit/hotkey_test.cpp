@@ -34,10 +34,11 @@ TEST_F(HotKeyTest, CombinationHeldElsewhereIsSilentlyAbsentAndNeverReleased) {
   os.ClearCalls();
   Exit();
   std::vector<std::string> released = os.CallsTo({"UnregisterHotKey"});
-  EXPECT_EQ(released, (std::vector<std::string>{
-                          "UnregisterHotKey(TPUtilWindow#2, 0)", "UnregisterHotKey(TPUtilWindow#2, 1)",
-                          "UnregisterHotKey(TPUtilWindow#2, 3)", "UnregisterHotKey(TPUtilWindow#2, 4)",
-                          "UnregisterHotKey(TPUtilWindow#2, 5)", "UnregisterHotKey(TPUtilWindow#2, 6)"}));
+  EXPECT_EQ(released,
+            (std::vector<std::string>{
+                "UnregisterHotKey(TPUtilWindow#2, 0)", "UnregisterHotKey(TPUtilWindow#2, 1)",
+                "UnregisterHotKey(TPUtilWindow#2, 3)", "UnregisterHotKey(TPUtilWindow#2, 4)",
+                "UnregisterHotKey(TPUtilWindow#2, 5)", "UnregisterHotKey(TPUtilWindow#2, 6)"}));
 }
 
 struct Dispatch {
@@ -61,14 +62,14 @@ TEST_P(HotKeyDispatchTest, IndexSelectsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HotKeyDispatchTest,
-    testing::Values(
-        Dispatch{0, {"Sleep(500)", "PostMessageA(#32769, 274, 61760, 0)"}},
-        Dispatch{1, {"Sleep(100)", "SetSystemPowerState(-1, -1)"}},
-        Dispatch{2, {"ExitWindowsEx(0, 0)"}}, Dispatch{3, {"ExitWindowsEx(0, 0)"}},
-        Dispatch{4, {"ExitWindowsEx(2, 0)"}}, Dispatch{5, {"ExitWindowsEx(1, 0)"}},
-        Dispatch{6, {"WinExec(\"Command.com\", 1)"}},
-        // Only the low 16 bits are the index.
-        Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{7, {}}, Dispatch{65535, {}}));
+    testing::Values(Dispatch{0, {"Sleep(500)", "PostMessageA(#32769, 274, 61760, 0)"}},
+                    Dispatch{1, {"Sleep(100)", "SetSystemPowerState(-1, -1)"}},
+                    Dispatch{2, {"ExitWindowsEx(0, 0)"}}, Dispatch{3, {"ExitWindowsEx(0, 0)"}},
+                    Dispatch{4, {"ExitWindowsEx(2, 0)"}}, Dispatch{5, {"ExitWindowsEx(1, 0)"}},
+                    Dispatch{6, {"WinExec(\"Command.com\", 1)"}},
+                    // Only the low 16 bits are the index.
+                    Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{7, {}},
+                    Dispatch{65535, {}}));
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   Start();

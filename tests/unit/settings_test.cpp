@@ -47,16 +47,20 @@ TEST_F(SettingsTest, ShowWarningsWritesAndDeletesSetMenuAndSettlesWinMenuToo) {
   Start();
   os.ClearCalls();
   Choose({"Options", "Show Warnings"});
-  EXPECT_TRUE(InOrder(os.Calls(), {
-      "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)",
-      "RegSetValueExA(\"Software\\Vernwood\\Dusktray\\1.0\", \"SetMenu\", 1, \"Show Warnings\", "
-      "14)",
-      "RegCloseKey(\"Software\\Vernwood\\Dusktray\\1.0\")",
-      "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", "
-      "0, 983103)",
-      "RegDeleteValueA(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", \"WinMenu\")",
-      "RegCloseKey(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\")",
-  }));
+  EXPECT_TRUE(InOrder(
+      os.Calls(),
+      {
+          "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)",
+          "RegSetValueExA(\"Software\\Vernwood\\Dusktray\\1.0\", \"SetMenu\", 1, \"Show "
+          "Warnings\", "
+          "14)",
+          "RegCloseKey(\"Software\\Vernwood\\Dusktray\\1.0\")",
+          "RegCreateKeyExA(HKEY_LOCAL_MACHINE, "
+          "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", "
+          "0, 983103)",
+          "RegDeleteValueA(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", \"WinMenu\")",
+          "RegCloseKey(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\")",
+      }));
   auto setMenu = os.Value(kOptionsKey, "SetMenu");
   ASSERT_TRUE(setMenu);
   EXPECT_EQ(setMenu->type, REG_SZ);
@@ -91,7 +95,9 @@ TEST_F(SettingsTest, StartWithWindowsRecordsTheRunningCopysQuotedPath) {
 }
 
 TEST_F(SettingsTest, PathOutsideAsciiIsRecordedByteForByte) {
-  os.modulePath = "C:\\Users\\Jos\xe9\\Werkzeug \xfc" "ber\\Dusktray.exe";  // code page 1252
+  os.modulePath =
+      "C:\\Users\\Jos\xe9\\Werkzeug \xfc"
+      "ber\\Dusktray.exe";  // code page 1252
   Start();
   Choose({"Options", "Start With Windows"});
   ASSERT_TRUE(os.Value(kRunKey, "WinMenu"));
@@ -100,9 +106,9 @@ TEST_F(SettingsTest, PathOutsideAsciiIsRecordedByteForByte) {
 }
 
 // Only a value's presence counts, whatever its type and data.
-class SetMenuPresenceTest : public SettingsTest,
-                            public testing::WithParamInterface<std::pair<std::uint32_t, std::string>> {
-};
+class SetMenuPresenceTest
+    : public SettingsTest,
+      public testing::WithParamInterface<std::pair<std::uint32_t, std::string>> {};
 
 TEST_P(SetMenuPresenceTest, AnySetMenuMeansWarningsOff) {
   auto [type, data] = GetParam();

@@ -40,21 +40,23 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsNoWindow) {
   EXPECT_EQ(os.WaitingIn(), "WaitMessage");
 
   const auto& calls = os.Calls();
-  EXPECT_TRUE(InOrder(calls, {
-      "SetWindowTextA(TApplication, \"Dusktray\")",
-      "GetModuleFileNameA(NULL, 261)",
-      "CreateWindowExA(0, \"TPUtilWindow\", \"\", 2147483648, 0, 0, 0, 0, NULL)",
-      kTrayIconAdded,
-      // FormCreate: off screen, hidden, the options, then the hot keys
-      "CreateWindowExA(8, \"TForm1\", \"Form1\", 2248146944, -5000, 180, 107, 71, TApplication)",
-      "ShowWindowAsync(TForm1, 0)",
-      "RegOpenKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 983103)",
-      "RegOpenKeyExA(HKEY_LOCAL_MACHINE, "
-      "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", 983103)",
-      "RegisterHotKey(TPUtilWindow#2, 0, 1, 49)",
-      "RegisterHotKey(TPUtilWindow#2, 6, 1, 55)",
-      "ShowWindow(TApplication, 0)",
-  }));
+  EXPECT_TRUE(InOrder(
+      calls, {
+                 "SetWindowTextA(TApplication, \"Dusktray\")",
+                 "GetModuleFileNameA(NULL, 261)",
+                 "CreateWindowExA(0, \"TPUtilWindow\", \"\", 2147483648, 0, 0, 0, 0, NULL)",
+                 kTrayIconAdded,
+                 // FormCreate: off screen, hidden, the options, then the hot keys
+                 "CreateWindowExA(8, \"TForm1\", \"Form1\", 2248146944, -5000, 180, 107, 71, "
+                 "TApplication)",
+                 "ShowWindowAsync(TForm1, 0)",
+                 "RegOpenKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 983103)",
+                 "RegOpenKeyExA(HKEY_LOCAL_MACHINE, "
+                 "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", 983103)",
+                 "RegisterHotKey(TPUtilWindow#2, 0, 1, 49)",
+                 "RegisterHotKey(TPUtilWindow#2, 6, 1, 55)",
+                 "ShowWindow(TApplication, 0)",
+             }));
   // The forms are created in their order: the About box and the screen after Form1's hot keys.
   EXPECT_LT(IndexOf(calls, "RegisterHotKey(TPUtilWindow#2, 6"), IndexOf(calls, "ShowWindow(TApp"));
 
@@ -62,8 +64,9 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsNoWindow) {
     const fake::Window* window = os.FindOwnWindow(form);
     EXPECT_TRUE(window == nullptr || !window->visible) << form << " is visible";
   }
-  EXPECT_EQ(os.CallsTo({"ShowWindow", "ShowWindowAsync"}),
-            (std::vector<std::string>{"ShowWindowAsync(TForm1, 0)", "ShowWindow(TApplication, 0)"}));
+  EXPECT_EQ(
+      os.CallsTo({"ShowWindow", "ShowWindowAsync"}),
+      (std::vector<std::string>{"ShowWindowAsync(TForm1, 0)", "ShowWindow(TApplication, 0)"}));
   // Start-up writes nothing.
   EXPECT_TRUE(os.CallsTo({"RegCreateKeyExA", "RegSetValueExA", "RegDeleteValueA"}).empty());
   Exit();
@@ -101,8 +104,8 @@ TEST_F(StartupTest, SessionEndReleasesHotKeysAtTheQueryAndEndsAtTheNotice) {
   ASSERT_EQ(os.ExitCode(), 0);
   const auto& calls = os.Calls();
   std::vector<std::string> expected = HotKeyReleases("TPUtilWindow#2");
-  for (const std::string& call : {kOptionsSaved, kTrayIconRemoved, kHelpQuit,
-                                  std::string("ExitProcess(0)")}) {
+  for (const std::string& call :
+       {kOptionsSaved, kTrayIconRemoved, kHelpQuit, std::string("ExitProcess(0)")}) {
     expected.push_back(call);
   }
   EXPECT_TRUE(InOrder(calls, expected));
@@ -284,7 +287,8 @@ TEST_P(MessageFilterTest, TheIconWindowLetsTaskbarCreatedThrough) {
   // The fake numbers registered messages from 0xC000 in the order they are first asked for.
   EXPECT_EQ(filtered[0], "ChangeWindowMessageFilterEx(TPUtilWindow, 49152, 1)");
   EXPECT_LT(registered, IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"));
-  EXPECT_LT(IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"), IndexOf(os.Calls(), kTrayIconAdded));
+  EXPECT_LT(IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"),
+            IndexOf(os.Calls(), kTrayIconAdded));
 
   os.RecreateTaskbar();
   os.Settle();

@@ -9,8 +9,8 @@ namespace {
 
 class TrayTest : public ProgramTest {};
 
-const std::vector<std::string> kScreenSaver = {
-    "Sleep(500)", "GetDesktopWindow()", "PostMessageA(#32769, 274, 61760, 0)"};
+const std::vector<std::string> kScreenSaver = {"Sleep(500)", "GetDesktopWindow()",
+                                               "PostMessageA(#32769, 274, 61760, 0)"};
 
 TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   Start();
@@ -18,7 +18,8 @@ TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   const platform::NotifyIconData& icon = os.TrayIcons().begin()->second;
   EXPECT_EQ(icon.szTip, "Dusktray");
   EXPECT_EQ(icon.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  EXPECT_TRUE(InOrder(os.Calls(), {"LoadIconA(\"MAINICON\")", "Shell_NotifyIconA(NIM_ADD, "
+  EXPECT_TRUE(InOrder(os.Calls(), {"LoadIconA(\"MAINICON\")",
+                                   "Shell_NotifyIconA(NIM_ADD, "
                                    "TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")",
                                    "ShowWindowAsync(TForm1, 0)"}));
   Exit();
@@ -77,11 +78,11 @@ TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
     captions.push_back((item.flags & MF_SEPARATOR) ? "-" : item.text);
     if (item.flags & MF_POPUP) options = &item;
   }
-  EXPECT_EQ(captions, (std::vector<std::string>{
-                          "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)",
-                          "Restart Windows  (Alt+4)", "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-",
-                          "MS-DOS Prompt  (Alt+7)", "-", "Options", "-", "About", "Help", "-",
-                          "Exit"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{
+                "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)",
+                "Restart Windows  (Alt+4)", "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-",
+                "MS-DOS Prompt  (Alt+7)", "-", "Options", "-", "About", "Help", "-", "Exit"}));
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->text, "Options");
   ASSERT_EQ(options->items.size(), 2u);

@@ -83,15 +83,15 @@ Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
   if (params.proc) RegisterRoutedClass(params.className);
   HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));
-  return P(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(), params.style,
-                             params.x, params.y, params.width, params.height, W(params.parent), id,
-                             GetModuleHandleA(nullptr), params.proc));
+  return P(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(),
+                             params.style, params.x, params.y, params.width, params.height,
+                             W(params.parent), id, GetModuleHandleA(nullptr), params.proc));
 }
 
 bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(W(hwnd)); }
 
-std::intptr_t Win32Platform::DefWindowProcA(Hwnd hwnd, std::uint32_t message,
-                                            std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t Win32Platform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
   return ::DefWindowProcA(W(hwnd), message, wParam, lParam);
 }
 
@@ -112,9 +112,7 @@ bool Win32Platform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
 
 bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(W(hwnd)); }
 
-bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) {
-  return ::EnableWindow(W(hwnd), enable);
-}
+bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) { return ::EnableWindow(W(hwnd), enable); }
 
 Hwnd Win32Platform::GetDesktopWindow() { return P(::GetDesktopWindow()); }
 
@@ -205,7 +203,8 @@ Hmenu Win32Platform::CreatePopupMenu() {
 
 bool Win32Platform::AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                                 std::string_view text) {
-  return ::AppendMenuA(W(menu), flags, idOrSubmenu, (flags & MF_SEPARATOR) ? nullptr : Z(text).c_str());
+  return ::AppendMenuA(W(menu), flags, idOrSubmenu,
+                       (flags & MF_SEPARATOR) ? nullptr : Z(text).c_str());
 }
 
 int Win32Platform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) {
@@ -230,9 +229,10 @@ bool Win32Platform::EnableShutdownPrivilege() {
   TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
   privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  bool enabled = ::LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
-                 ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
-                 ::GetLastError() == ERROR_SUCCESS;
+  bool enabled =
+      ::LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
+      ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+      ::GetLastError() == ERROR_SUCCESS;
   ::CloseHandle(token);
   return enabled;
 }

@@ -95,8 +95,11 @@ def screen_mismatches(shot, desktop):
 
 
 def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, installed):
-    wine.start("notepad", name="early")  # on the desktop when Dusktray starts
-    visible_window(wine, "notepad.exe", 1)
+    # On the desktop when Dusktray starts. The snapshot is compared with a screenshot taken before,
+    # so nothing on the desktop may change by itself: Notepad's blinking caret would, WineMine's
+    # board stays as drawn until it is clicked.
+    wine.start("winemine", name="early")
+    visible_window(wine, "winemine.exe", 1)
     desktop = settled_screenshot(wine)
     app = start_traced(wine, installed)
     wine.start("winver", name="late")  # opened after start-up: not in the snapshot

@@ -195,6 +195,23 @@ def test_new_notification_area_gets_the_icon_back(wine, app):
     app.close_menu()
 
 
+def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_filter(wine, installed):
+    # An elevated copy would otherwise never hear of a restarted Explorer; Wine has no such
+    # filter, so the call itself is what can be seen.
+    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+    trace = app.process.trace()
+    registered = harness.relay_calls(trace, "user32.RegisterWindowMessageA")
+    message = int(harness.relay_returns(trace, "user32.RegisterWindowMessageA")[
+        next(i for i, args in enumerate(registered) if args.endswith(' "TaskbarCreated"'))], 16)
+    [icon_window] = wine.icon_windows()
+    assert harness.relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
+        f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
+
+
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
     app = Dusktray(wine, wine.install(dusktray_exe, "Werkzeuge für Jörg/Dusktray"))
     app.choose("Options", "Start With Windows")

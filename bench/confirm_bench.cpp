@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "platform/win32/win32_platform.h"
 
@@ -63,7 +63,7 @@ class TBareForm : public forms::TForm {
 
 // Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, then given back.
 double Capture(forms::TBitmap& bitmap) {
-  platform::Platform& os = forms::Application->OS();
+  platform::Platform& os = forms::OS();
   Clock::time_point start = Clock::now();
   platform::Hwnd desktop = os.GetDesktopWindow();
   platform::Hdc dc = os.GetWindowDC(desktop);

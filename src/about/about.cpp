@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "forms/application.h"
+#include "forms/os.h"
 
 extern const unsigned char logo_jpg[];
 extern const std::size_t logo_jpg_size;
@@ -19,7 +19,7 @@ constexpr const char* kHomePage = "https://www.vernwood.example/dusktray";
 }  // namespace
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
-  platform::Hicon programIcon = Application->OS().LoadIconA("MAINICON");
+  platform::Hicon programIcon = OS().LoadIconA("MAINICON");
   Caption = "About Dusktray";
   BorderStyle = bsDialog;
   Position = poScreenCenter;
@@ -67,7 +67,7 @@ void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
 
 // Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.
 void TAboutBox::HomeButtonClick(TObject*) {
-  Application->OS().ShellExecuteA({}, "open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+  OS().ShellExecuteA({}, "open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TAboutBox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }

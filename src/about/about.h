@@ -3,8 +3,8 @@
 // hides it again.
 #pragma once
 
-#include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/std_controls.h"
 
 class TAboutBox : public forms::TForm {
  public:

@@ -1,20 +1,110 @@
-// The commands that act on the machine, open one of its tools or open the help.
-#include "app/session.h"
-#include "app/unit1.h"
-#include "confirm/disable.h"
+// Every command of the program: the one table that makes the tray menu and the hot keys, and the
+// handlers that act on the machine, open one of its tools or open the help.
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
+#include "system/paths.h"
+#include "system/session.h"
 
 using namespace platform::win;
 using forms::Application;
+using forms::TMenuItem;
+using forms::TObject;
+
+namespace {
+
+// One row a command. The menu shows the rows that have a menu item, top to bottom; a caption of
+// "-" is a separator line, and the parenthesised key names in captions are plain text. A row's
+// hot key is Alt with that digit of the main keyboard; the hot keys are registered in the order
+// of their digits, so that Alt+1 has id 0.
+struct Command {
+  TMenuItem* TForm1::*item;  // null: the command has no menu item
+  const char* caption;
+  void (TForm1::*handler)(TObject* Sender);
+  TMenuItem* TForm1::*parent;  // the item that opens the sub-menu it is in; null: the menu itself
+  char hotKey;                 // '1' to '7', or 0 for none
+};
+
+constexpr Command kCommands[] = {
+    // The screen saver, also the icon's left click.
+    {nullptr, nullptr, &TForm1::TrayIcon1Click, nullptr, '1'},
+    {&TForm1::Settings1, "Display Settings", &TForm1::Settings1Click, nullptr, 0},
+    {&TForm1::N3, "-", nullptr, nullptr, 0},
+    {&TForm1::Standby1, "Standby   (Alt+2)", &TForm1::Standby1Click, nullptr, '2'},
+    {&TForm1::LogOff, "LogOff   (Alt+3)", &TForm1::LogOffClick, nullptr, '3'},
+    {&TForm1::Restart, "Restart Windows  (Alt+4)", &TForm1::RestartClick, nullptr, '4'},
+    {&TForm1::Reboot1, "Reboot   (Alt+5)", &TForm1::Reboot1Click, nullptr, '5'},
+    {&TForm1::Shutdown2, "ShutDown  (Alt+6)", &TForm1::Shutdown2Click, nullptr, '6'},
+    {&TForm1::N5, "-", nullptr, nullptr, 0},
+    {&TForm1::MSDOS1, "MS-DOS Prompt  (Alt+7)", &TForm1::MSDOS1Click, nullptr, '7'},
+    {&TForm1::N2, "-", nullptr, nullptr, 0},
+    {&TForm1::Options1, "Options", nullptr, nullptr, 0},
+    {&TForm1::Warn1, "Show Warnings", &TForm1::Warn1Click, &TForm1::Options1, 0},
+    {&TForm1::SWW1, "Start With Windows", &TForm1::SWW1Click, &TForm1::Options1, 0},
+    {&TForm1::N4, "-", nullptr, nullptr, 0},
+    {&TForm1::About1, "About", &TForm1::About1Click, nullptr, 0},
+    {&TForm1::Help1, "Help", &TForm1::Help1Click, nullptr, 0},
+    {&TForm1::N1, "-", nullptr, nullptr, 0},
+    {&TForm1::Exit1, "Exit", &TForm1::Exit1Click, nullptr, 0},
+};
+
+// The rows with a hot key, in the order of their digits: a row's position is its hot key's id.
+std::vector<const Command*> HotKeyCommands() {
+  std::vector<const Command*> hotKeys;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    for (const Command& command : kCommands) {
+      if (command.hotKey == digit) hotKeys.push_back(&command);
+    }
+  }
+  return hotKeys;
+}
+
+}  // namespace
+
+void TForm1::BuildPopupMenu() {
+  PopupMenu1 = new forms::TPopupMenu(this);
+  for (const Command& command : kCommands) {
+    if (!command.item) continue;
+    forms::TNotifyEvent onClick;
+    if (command.handler) {
+      onClick = [this, handler = command.handler](TObject* Sender) { (this->*handler)(Sender); };
+    }
+    TMenuItem* item = new TMenuItem(this, command.caption, std::move(onClick));
+    this->*command.item = item;
+    if (command.parent) {
+      (this->*command.parent)->Add(item);
+    } else {
+      PopupMenu1->Add(item);
+    }
+  }
+}
+
+void TForm1::RegisterHotKeys() {
+  for (const Command* command : HotKeyCommands()) {
+    SysHotKey1->Add(static_cast<forms::THKeys>(forms::hk0 + (command->hotKey - '0')), forms::hkAlt);
+  }
+}
+
+// The same handler as the menu's, with the menu item (the icon for the screen saver) as Sender.
+void TForm1::SysHotKey1HotKey(TObject*, int Index) {
+  std::vector<const Command*> hotKeys = HotKeyCommands();
+  if (Index < 0 || Index >= static_cast<int>(hotKeys.size())) return;
+  const Command& command = *hotKeys[Index];
+  TObject* sender = command.item ? static_cast<TObject*>(this->*command.item) : TrayIcon1;
+  (this->*command.handler)(sender);
+}
 
 // The four session-ending commands go through the warnings gate and, with warnings on, the
 // confirmation screen, whose OK makes the request.
-void TForm1::SessionCommand(std::string_view title, std::uint32_t exitFlags) {
+void TForm1::SessionCommand(const SessionRequest& request) {
   if (CheckWarn()) {
-    EndSession(exitFlags);
+    EndSession(request);
     return;
   }
-  Form3->Label2->SetCaption(std::string(title));
+  Form3->Label2->SetCaption(std::string(request.title));
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;
@@ -22,32 +112,29 @@ void TForm1::SessionCommand(std::string_view title, std::uint32_t exitFlags) {
   TaskHide();
 }
 
-void TForm1::LogOffClick(TObject*) { SessionCommand(kLoggingOff, EWX_LOGOFF); }
+void TForm1::LogOffClick(TObject*) { SessionCommand(kLoggingOff); }
 
-// A log-off, like LogOff: only the menu item, the hot key and the title differ.
-void TForm1::RestartClick(TObject*) { SessionCommand(kRestarting, EWX_LOGOFF); }
+void TForm1::RestartClick(TObject*) { SessionCommand(kRestarting); }
 
-void TForm1::Reboot1Click(TObject*) { SessionCommand(kRebooting, EWX_REBOOT); }
+void TForm1::Reboot1Click(TObject*) { SessionCommand(kRebooting); }
 
-void TForm1::Shutdown2Click(TObject*) { SessionCommand(kShuttingDown, EWX_SHUTDOWN); }
+void TForm1::Shutdown2Click(TObject*) { SessionCommand(kShuttingDown); }
 
 void TForm1::TaskHide() {
-  platform::Platform& os = Application->OS();
+  platform::Platform& os = forms::OS();
   os.ShowWindow(os.FindWindowA("Shell_TrayWnd", nullptr), SW_MINIMIZE);
 }
 
 void TForm1::Standby1Click(TObject*) {
   Application->ProcessMessages();
-  Application->OS().Sleep(100);
+  forms::OS().Sleep(100);
   if (!Suspend()) Application->ShowMessage("Standby not Enabled on this System");
 }
 
-void TForm1::Settings1Click(TObject*) {
-  Application->OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL);
-}
+void TForm1::Settings1Click(TObject*) { forms::OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL); }
 
 void TForm1::MSDOS1Click(TObject*) {
-  platform::Platform& os = Application->OS();
+  platform::Platform& os = forms::OS();
   // 64-bit Windows has no Command.com: fall back on the command interpreter the system names.
   if (os.WinExec("Command.com", SW_SHOWNORMAL) > 31) return;
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");

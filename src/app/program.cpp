@@ -1,9 +1,10 @@
 #include "app/program.h"
 
 #include "about/about.h"
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
+#include "system/paths.h"
 
 using namespace platform::win;
 using forms::Application;

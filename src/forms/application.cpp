@@ -10,6 +10,8 @@ using namespace platform::win;
 
 TApplication* Application = nullptr;
 
+platform::Platform& OS() { return Application->os_; }
+
 namespace {
 
 // The program file's name without folder and extension.
@@ -45,20 +47,25 @@ void TApplication::SetTitle(const std::string& title) {
   os_.SetWindowTextA(Handle(), title_);
 }
 
-void TApplication::Adopt(TForm* form) {
+void TApplication::Adopt(TForm* form, std::function<void()> forget) {
   if (!mainForm_) mainForm_ = form;
   forms_.push_back(form);
+  forgetForms_.push_back(std::move(forget));
   form->AfterConstruction();
 }
 
 void TApplication::DestroyForms() {
+  destroying_ = true;
   while (!forms_.empty()) {
     TForm* form = forms_.back();
+    std::function<void()> forget = std::move(forgetForms_.back());
     forms_.pop_back();
+    forgetForms_.pop_back();
     if (form == mainForm_) mainForm_ = nullptr;
     if (form == activeForm_) activeForm_ = nullptr;
     form->BeforeDestruction();
     delete form;
+    forget();
   }
 }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "forms/os.h"
 #include "forms/window.h"
-#include "platform/platform.h"
 
 namespace forms {
 
@@ -18,7 +19,6 @@ class TApplication : public TComponent, public TWindowHost {
   explicit TApplication(platform::Platform& os);
   ~TApplication() override;
 
-  platform::Platform& OS() const { return os_; }
   platform::Hwnd Handle() const { return WindowHandle(); }
 
   const std::string& Title() const { return title_; }
@@ -27,16 +27,22 @@ class TApplication : public TComponent, public TWindowHost {
   bool ShowMainForm = true;
   TForm* MainForm() const { return mainForm_; }
 
-  // Creates a form owned by the application; the first one created becomes the main form.
+  // Creates a form owned by the application; the first one created becomes the main form. Once
+  // the form has been destroyed, `reference` is null.
   template <class T>
   void CreateForm(T*& reference) {
     reference = new T(this);
-    Adopt(reference);
+    Adopt(reference, [&reference] { reference = nullptr; });
   }
+  // The forms that have been created and not yet destroyed, in the order of creation.
+  const std::vector<TForm*>& Forms() const { return forms_; }
 
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // The end of the program has begun: the message loop has stopped, or the forms are being
+  // destroyed. No command may start from then on, since the forms it needs are going.
+  bool Ending() const { return terminated_ || destroying_; }
   void HandleMessage();     // handles one message, waiting for it when none is pending
   void ProcessMessages();   // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
@@ -52,16 +58,20 @@ class TApplication : public TComponent, public TWindowHost {
                          std::intptr_t lParam) override;
 
  private:
-  void Adopt(TForm* form);
+  void Adopt(TForm* form, std::function<void()> forget);
   bool ProcessMessage();
   bool DialogKey(const platform::Msg& msg);
+
+  friend platform::Platform& OS();
 
   platform::Platform& os_;
   std::string title_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
+  std::vector<std::function<void()>> forgetForms_;  // beside forms_: empties each reference
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
+  bool destroying_ = false;
 };
 
 // The one application object of the program.

@@ -28,4 +28,9 @@ class EInvalidGraphic : public Exception {
   using Exception::Exception;
 };
 
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace forms

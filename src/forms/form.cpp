@@ -5,6 +5,7 @@
 
 #include "forms/application.h"
 #include "forms/exception.h"
+#include "forms/std_controls.h"
 
 namespace forms {
 
@@ -24,12 +25,12 @@ void Guarded(const TNotifyEvent& event, TObject* sender) {
 
 }  // namespace
 
-int Screen::Width() { return Application->OS().GetSystemMetrics(SM_CXSCREEN); }
+int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
 
-int Screen::Height() { return Application->OS().GetSystemMetrics(SM_CYSCREEN); }
+int Screen::Height() { return OS().GetSystemMetrics(SM_CYSCREEN); }
 
 int Screen::PixelsPerInch() {
-  platform::Platform& os = Application->OS();
+  platform::Platform& os = OS();
   platform::Hdc screen = os.GetDC({});
   int pixelsPerInch = os.GetDeviceCaps(screen, LOGPIXELSY);
   os.ReleaseDC({}, screen);
@@ -88,7 +89,7 @@ platform::WindowParams TForm::CreateParams() {
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (Icon != platform::Hicon{}) {
-    Application->OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG,
+    OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG,
                                    static_cast<std::intptr_t>(Icon));
   }
 }
@@ -96,7 +97,7 @@ void TForm::CreateWnd() {
 TRect TForm::Frame() {
   platform::WindowParams params = CreateParams();
   TRect frame{};
-  Application->OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
+  OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
   return frame;
 }
 
@@ -117,7 +118,7 @@ void TForm::Paint(TCanvas& canvas) {
 }
 
 void TForm::Show() {
-  platform::Platform& os = Application->OS();
+  platform::Platform& os = OS();
   if (!visible_) {
     visible_ = true;
     if (!shown_ && Position != poDesigned) {
@@ -134,7 +135,7 @@ void TForm::Show() {
 void TForm::Hide() {
   if (!visible_) return;
   visible_ = false;
-  Application->OS().ShowWindow(Handle(), SW_HIDE);
+  OS().ShowWindow(Handle(), SW_HIDE);
 }
 
 bool TForm::CloseQuery() {
@@ -156,8 +157,22 @@ void TForm::Close() {
   }
 }
 
+void TForm::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (HandleAllocated()) OS().EnableWindow(WindowHandle(), enabled);
+}
+
 int TForm::ShowModal() {
   if (visible_ || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+  // The program's other forms take no input meanwhile, so that nothing reaches a dialog hidden
+  // behind this one. The hidden windows of the icon and the hot keys are no forms: they stay live.
+  std::vector<TForm*> disabled;
+  for (TForm* form : Application->Forms()) {
+    if (form == this || !form->Visible() || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
   modal_ = true;
   ModalResult = mrNone;
   Show();
@@ -171,6 +186,7 @@ int TForm::ShowModal() {
   }
   Hide();
   modal_ = false;
+  for (TForm* form : disabled) form->SetEnabled(true);
   return ModalResult;
 }
 
@@ -186,7 +202,7 @@ void TForm::SetWindowFocus() {
     std::vector<TWinControl*> tabOrder = TabOrderList();
     if (!tabOrder.empty()) ActiveControl = tabOrder.front();
   }
-  Application->OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
+  OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
 }
 
 void TForm::FocusChanged(TButton* focused) {

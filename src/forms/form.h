@@ -8,6 +8,8 @@
 
 namespace forms {
 
+class TButton;
+
 enum TBorderStyle { bsNone, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMaximized };
@@ -57,6 +59,9 @@ class TForm : public TWinControl {
   void SetClientSize(int width, int height);
 
   bool Visible() const { return visible_; }
+  bool Enabled() const { return enabled_; }
+  // A disabled form takes no keys and no clicks.
+  void SetEnabled(bool enabled);
   void Show();
   void Hide();
   void Close();
@@ -96,6 +101,7 @@ class TForm : public TWinControl {
 
   std::string className_;
   bool visible_ = false;
+  bool enabled_ = true;
   bool modal_ = false;
   bool shown_ = false;
 };

@@ -1,16 +1,11 @@
 #include "forms/graphics.h"
 
-#include "forms/application.h"
 #include "forms/exception.h"
 #include "forms/jpeg.h"
 
 namespace forms {
 
 using namespace platform::win;
-
-namespace {
-platform::Platform& OS() { return Application->OS(); }
-}  // namespace
 
 platform::ColorRef ColorToRGB(TColor color) {
   if (color & 0x80000000) return OS().GetSysColor(static_cast<int>(color & 0xFF));
@@ -202,6 +197,13 @@ void TBitmap::SetSize(int width, int height) {
   platform::Hdc screen = os.GetDC({});
   handle_ = os.CreateCompatibleBitmap(screen, width, height);
   os.ReleaseDC({}, screen);
+  if (handle_ == platform::Hbitmap{}) {
+    // Nothing may draw into the memory context's own one-pixel bitmap instead: the bitmap stays
+    // empty.
+    width_ = 0;
+    height_ = 0;
+    throw EOutOfResources("Out of system resources");
+  }
   canvas_->SelectBitmap();
   canvas_->FillRect({0, 0, width, height});
 }

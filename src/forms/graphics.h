@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/platform.h"
+#include "forms/os.h"
 
 namespace forms {
 
@@ -122,7 +122,7 @@ class TBitmap {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // A new size gives a new bitmap, filled with the canvas's brush; it is empty while either
-  // side is 0.
+  // side is 0. Raises EOutOfResources, leaving the bitmap empty, when the system cannot make it.
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);

@@ -36,13 +36,14 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
 }  // namespace
 
 void TPopupMenu::Popup(int x, int y) {
-  platform::Platform& os = Application->OS();
+  platform::Platform& os = OS();
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;
   Build(os, menu, Items, commands);
   int chosen = os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
                                  Application->Handle());
   os.DestroyMenu(menu);  // with its sub-menus
+  if (Application->Ending()) return;
   if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {
     commands[chosen - 1]->Click();
   }

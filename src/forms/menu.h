@@ -32,7 +32,7 @@ class TPopupMenu : public TComponent {
   void Add(TMenuItem* item) { Items.push_back(item); }
 
   // Opens the menu with its top-left corner at (x, y) and runs the chosen item's handler once
-  // the menu has closed.
+  // the menu has closed, unless the end of the program has begun meanwhile.
   void Popup(int x, int y);
 };
 

@@ -10,9 +10,9 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   platform::Hkey opened{};
   long result = canCreate
-                    ? os_.RegCreateKeyExA(RootKey, key, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                    ? OS().RegCreateKeyExA(RootKey, key, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                           opened)
-                    : os_.RegOpenKeyExA(RootKey, key, KEY_ALL_ACCESS, opened);
+                    : OS().RegOpenKeyExA(RootKey, key, KEY_ALL_ACCESS, opened);
   if (result != ERROR_SUCCESS) return false;
   currentKey_ = opened;
   return true;
@@ -20,7 +20,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 
 void TRegistry::CloseKey() {
   if (currentKey_ == platform::Hkey{}) return;
-  os_.RegCloseKey(currentKey_);
+  OS().RegCloseKey(currentKey_);
   currentKey_ = {};
 }
 
@@ -28,17 +28,17 @@ bool TRegistry::ValueExists(const std::string& name) {
   if (currentKey_ == platform::Hkey{}) return false;
   std::uint32_t type = 0;
   std::uint32_t size = 0;
-  return os_.RegQueryValueExA(currentKey_, name, type, size) == ERROR_SUCCESS;
+  return OS().RegQueryValueExA(currentKey_, name, type, size) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (currentKey_ == platform::Hkey{}) return false;
-  return os_.RegDeleteValueA(currentKey_, name) == ERROR_SUCCESS;
+  return OS().RegDeleteValueA(currentKey_, name) == ERROR_SUCCESS;
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
   bool written = currentKey_ != platform::Hkey{} &&
-                 os_.RegSetValueExA(currentKey_, name, REG_SZ, value.c_str(),
+                 OS().RegSetValueExA(currentKey_, name, REG_SZ, value.c_str(),
                                     static_cast<std::uint32_t>(value.size() + 1)) == ERROR_SUCCESS;
   if (!written) throw ERegistryException("Failed to set data for '" + name + "'");
 }

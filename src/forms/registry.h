@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "forms/os.h"
 
 namespace forms {
 
 class TRegistry {
  public:
-  explicit TRegistry(platform::Platform& os) : os_(os) {}
+  TRegistry() = default;
   ~TRegistry() { CloseKey(); }
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
@@ -28,7 +28,6 @@ class TRegistry {
   void WriteString(const std::string& name, const std::string& value);
 
  private:
-  platform::Platform& os_;
   platform::Hkey currentKey_{};
 };
 

@@ -49,14 +49,14 @@ void TSysHotKey::Add(THKeys key, THKModifiers modifiers) {
 void TSysHotKey::Register(int id) {
   Entry& entry = entries_[id];
   // A combination that another program holds stays silently unregistered.
-  entry.registered = Application->OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers),
+  entry.registered = OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers),
                                                       VirtualKey(entry.key));
 }
 
 void TSysHotKey::UnregisterAll() {
   for (int id = 0; id < static_cast<int>(entries_.size()); ++id) {
     if (!entries_[id].registered) continue;
-    Application->OS().UnregisterHotKey(Handle(), id);
+    OS().UnregisterHotKey(Handle(), id);
     entries_[id].registered = false;
   }
 }
@@ -64,7 +64,7 @@ void TSysHotKey::UnregisterAll() {
 std::intptr_t TSysHotKey::Dispatch(std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
   if (message == WM_HOTKEY) {
-    if (OnHotKey) OnHotKey(this, static_cast<int>(wParam & 0xFFFF));
+    if (OnHotKey && !Application->Ending()) OnHotKey(this, static_cast<int>(wParam & 0xFFFF));
     return 0;
   }
   if (message == WM_DESTROY) SetActive(false);

@@ -12,7 +12,10 @@ constexpr std::uint32_t kCallbackMessage = WM_USER + 1;
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TWindowedComponent(AOwner),
-      taskbarCreated_(Application->OS().RegisterWindowMessageA("TaskbarCreated")) {}
+      taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")) {
+  // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
+  OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
+}
 
 TTrayIcon::~TTrayIcon() { Release(); }
 
@@ -28,14 +31,14 @@ platform::NotifyIconData TTrayIcon::IconData() {
 void TTrayIcon::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
-  Application->OS().Shell_NotifyIconA(active ? NIM_ADD : NIM_DELETE, IconData());
+  OS().Shell_NotifyIconA(active ? NIM_ADD : NIM_DELETE, IconData());
 }
 
 void TTrayIcon::MouseUp(std::intptr_t mouseMessage) {
   if (mouseMessage == WM_LBUTTONUP) {
-    if (OnClick) OnClick(this);
+    if (OnClick && !Application->Ending()) OnClick(this);
   } else if (mouseMessage == WM_RBUTTONUP && PopupMenu) {
-    platform::Platform& os = Application->OS();
+    platform::Platform& os = OS();
     platform::Point cursor;
     os.GetCursorPos(cursor);
     // A pop-up menu of a background program only closes when the user clicks elsewhere if the
@@ -54,7 +57,7 @@ std::intptr_t TTrayIcon::Dispatch(std::uint32_t message, std::uintptr_t wParam,
   }
   if (message == taskbarCreated_ && active_) {
     // A new notification area (Explorer restarted) knows nothing of the icon: add it again.
-    Application->OS().Shell_NotifyIconA(NIM_ADD, IconData());
+    OS().Shell_NotifyIconA(NIM_ADD, IconData());
     return 0;
   }
   return Default(message, wParam, lParam);

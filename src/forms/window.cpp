@@ -11,14 +11,14 @@ using namespace platform::win;
 void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) {
   params.proc = systemClass ? nullptr : this;
   creating_ = true;
-  handle_ = Application->OS().CreateWindowExA(params);
+  handle_ = OS().CreateWindowExA(params);
   creating_ = false;
 }
 
 void TWindowHost::DestroyHandle() {
   if (!HandleAllocated()) return;
   // The window still reaches this object while it is destroyed (WM_DESTROY).
-  Application->OS().DestroyWindow(handle_);
+  OS().DestroyWindow(handle_);
   handle_ = {};
 }
 
@@ -29,13 +29,13 @@ std::intptr_t TWindowHost::Dispatch(std::uint32_t message, std::uintptr_t wParam
 
 std::intptr_t TWindowHost::Default(std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
-  return Application->OS().DefWindowProcA(handle_, message, wParam, lParam);
+  return OS().DefWindowProcA(handle_, message, wParam, lParam);
 }
 
 std::intptr_t TWindowHost::WndProc(platform::Hwnd hwnd, std::uint32_t message,
                                    std::uintptr_t wParam, std::intptr_t lParam) {
   if (creating_) handle_ = hwnd;  // sent before CreateWindowExA returns
-  if (hwnd != handle_) return Application->OS().DefWindowProcA(hwnd, message, wParam, lParam);
+  if (hwnd != handle_) return OS().DefWindowProcA(hwnd, message, wParam, lParam);
   ++depth_;
   std::intptr_t result = 0;
   try {

@@ -129,10 +129,17 @@ class Platform {
                             std::uint32_t flags) = 0;
   virtual bool SetWindowTextA(Hwnd hwnd, std::string_view text) = 0;
   virtual bool SetForegroundWindow(Hwnd hwnd) = 0;
+  // Returns whether the window was disabled before.
+  virtual bool EnableWindow(Hwnd hwnd, bool enable) = 0;
   virtual Hwnd GetDesktopWindow() = 0;
   virtual Hwnd FindWindowA(const char* className, const char* windowName) = 0;
   virtual bool GetCursorPos(Point& point) = 0;
   virtual std::uint32_t RegisterWindowMessageA(std::string_view name) = 0;
+  // Lets `message` through the message filter of an elevated process (no CHANGEFILTERSTRUCT).
+  // Looked up in user32 at run time: without it, as before Windows 7, nothing is called and the
+  // result is false.
+  virtual bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
+                                           std::uint32_t action) = 0;
   virtual int GetSystemMetrics(int index) = 0;
   // Widens a client rectangle to the window rectangle that the styles give it.
   virtual bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
@@ -315,6 +322,8 @@ inline constexpr std::uint32_t NIM_DELETE = 2;
 inline constexpr std::uint32_t NIF_MESSAGE = 0x1;
 inline constexpr std::uint32_t NIF_ICON = 0x2;
 inline constexpr std::uint32_t NIF_TIP = 0x4;
+
+inline constexpr std::uint32_t MSGFLT_ALLOW = 1;
 
 inline constexpr std::uint32_t MOD_ALT = 0x1;
 inline constexpr std::uint32_t MOD_CONTROL = 0x2;

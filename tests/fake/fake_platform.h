@@ -14,13 +14,23 @@
 // background mode is OPAQUE and untouched when it is TRANSPARENT. Text is recorded, not drawn.
 // The system's BUTTON class is played too: a click gives it the focus, and a click, or Space while
 // it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
-// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need painting get WM_PAINT when
-// nothing else is queued, and activation moves with SetForegroundWindow, ShowWindow and hiding.
-// A window with a caption has Windows 2000's frame around its client area: 3 pixels on each side
-// and a caption 19 pixels high; default handling turns the close box's command into WM_CLOSE.
+// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need
+// painting get WM_PAINT when nothing else is queued, and activation moves with SetForegroundWindow,
+// ShowWindow and hiding. A window with a caption has Windows 2000's frame around its client area: 3
+// pixels on each side and a caption 19 pixels high; default handling turns the close box's command
+// into WM_CLOSE.
+//
+// It is one class behind this header, its functions filed by concern: fake_platform.cpp runs the
+// program and hands over between the two threads and keeps the call log; fake_windows.cpp the
+// windows, activation, focus, the BUTTON class and the test's input; fake_messages.cpp the event
+// queue, the message loop, message boxes and menus; fake_gdi.cpp device contexts, GDI objects and
+// text, and fake_pixels.cpp what they draw; fake_registry.cpp the registry; fake_shell.cpp tray
+// icons, hot keys, help, programs, the session and power. The state of the registry, of GDI and
+// of the shell is declared in their own headers.
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,43 +42,25 @@
 #include <utility>
 #include <vector>
 
+#include "fake/fake_gdi.h"
+#include "fake/fake_registry.h"
+#include "fake/fake_shell.h"
 #include "platform/platform.h"
 
 namespace fake {
-
-using platform::Hkey;
-using platform::Hmenu;
-using platform::Hwnd;
-
-// Pixels 0x00RRGGBB, row after row from the top.
-struct Surface {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
 
 struct Window {
   platform::WindowParams params;
   std::string name;  // the class name, with #2, #3, ... for later windows of the same class
   bool alive = true;
   bool visible = false;
+  bool enabled = true;
   bool external = false;  // another program's window
   int lastShow = -1;
   bool needsPaint = false;
-  Surface surface;           // what the program painted into its client area
-  platform::Hfont font{};    // from WM_SETFONT
-  platform::Hicon icon{};    // from WM_SETICON
-};
-
-struct DrawnText {
-  Hwnd window;  // the window painted; null for a bitmap or the screen
-  std::string text;
-  platform::Rect rect;
-  std::uint32_t format = 0;
-  platform::Font font;
-  std::uint32_t textColor = 0;  // 0x00RRGGBB
-  int bkMode = 0;
+  Surface surface;         // what the program painted into its client area
+  platform::Hfont font{};  // from WM_SETFONT
+  platform::Hicon icon{};  // from WM_SETICON
 };
 
 struct MenuEntry {
@@ -79,15 +71,10 @@ struct MenuEntry {
 };
 
 struct MessageBox {
-  Hwnd owner;
+  platform::Hwnd owner;
   std::string text;
   std::string caption;
   std::uint32_t type = 0;
-};
-
-struct RegValue {
-  std::uint32_t type = 0;
-  std::string data;  // the bytes as written
 };
 
 class FakePlatform final : public platform::Platform {
@@ -107,7 +94,11 @@ class FakePlatform final : public platform::Platform {
   // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
-  bool desktopDcRefused = false;  // GetWindowDC of the desktop window gives null
+  // GetWindowDC of the desktop window gives null.
+  bool desktopDcRefused = false;
+  // Bitmaps of more pixels than this cannot be made: there is no memory for them.
+  std::int64_t largestBitmap = INT64_MAX;
+  bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   bool taskbarPresent = true;
   std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
@@ -125,7 +116,7 @@ class FakePlatform final : public platform::Platform {
   const std::string& WaitingIn() const { return waitingIn_; }
 
   // --- Events, taken by whichever message loop of the program runs next ---
-  void Post(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  void Post(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // Windows asks every top-level window of the program whether the session may end, then tells
   // each whether it ends; `othersAgree` false is another program refusing after this one agreed.
   void EndSession(bool othersAgree = true);
@@ -147,11 +138,11 @@ class FakePlatform final : public platform::Platform {
   // has it.
   void PressKey(std::uintptr_t vk);
   // A left click on the window at a point of its client area: the button goes down and up.
-  void Click(Hwnd hwnd, platform::Point at = {});
+  void Click(platform::Hwnd hwnd, platform::Point at = {});
   // A click on the close box in the window's title bar.
-  void CloseBox(Hwnd hwnd);
+  void CloseBox(platform::Hwnd hwnd);
   // The user drags the window by its title bar until its top-left corner is at `to`.
-  void Drag(Hwnd hwnd, platform::Point to);
+  void Drag(platform::Hwnd hwnd, platform::Point to);
 
   // --- What happened ---
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -160,14 +151,14 @@ class FakePlatform final : public platform::Platform {
   void ClearCalls() { calls_.clear(); }
 
   const Window* FindOwnWindow(std::string_view className) const;
-  Hwnd Handle(std::string_view className) const;
-  Hwnd Handle(std::string_view className, std::string_view title) const;
-  const Window& WindowOf(Hwnd hwnd) const { return windows_.at(hwnd); }
-  Hwnd Foreground() const { return foreground_; }
-  Hwnd Focus() const { return focus_; }
-  Hwnd Capture() const { return capture_; }
+  platform::Hwnd Handle(std::string_view className) const;
+  platform::Hwnd Handle(std::string_view className, std::string_view title) const;
+  const Window& WindowOf(platform::Hwnd hwnd) const { return windows_.at(hwnd); }
+  platform::Hwnd Foreground() const { return foreground_; }
+  platform::Hwnd Focus() const { return focus_; }
+  platform::Hwnd Capture() const { return capture_; }
   // The client area's size: the window's, less its frame.
-  platform::Rect ClientRect(Hwnd hwnd) const;
+  platform::Rect ClientRect(platform::Hwnd hwnd) const;
 
   // Drawing.
   const Surface& Screen();
@@ -176,17 +167,17 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::pair<int, int>> Bitmaps() const;
   int GdiObjectCount() const;  // not deleted, stock objects aside
   int DcCount() const;         // neither released nor deleted
-  const std::vector<DrawnText>& Texts() const { return texts_; }
+  const std::vector<DrawnText>& Texts() const { return gdi_.texts; }
 
-  const std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
-    return icons_;
+  const std::map<std::pair<platform::Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const {
+    return shell_.icons;
   }
   const MenuEntry& LastMenu() const { return lastMenu_; }
   const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
   // Hot keys registered by the program: (window, id) -> (modifiers, virtual key).
-  const std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys() const {
-    return hotKeys_;
+  const std::map<std::pair<platform::Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>>& HotKeys() const {
+    return shell_.hotKeys;
   }
 
   // Registry under HKEY_LOCAL_MACHINE; paths as the program writes them.
@@ -196,7 +187,7 @@ class FakePlatform final : public platform::Platform {
                 const std::string& data);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
-  int OpenKeyCount() const { return static_cast<int>(openKeys_.size()); }
+  int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
@@ -204,20 +195,22 @@ class FakePlatform final : public platform::Platform {
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadIconA(std::string_view resourceName) override;
-  Hwnd CreateWindowExA(const platform::WindowParams& params) override;
-  bool DestroyWindow(Hwnd hwnd) override;
-  std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+  platform::Hwnd CreateWindowExA(const platform::WindowParams& params) override;
+  bool DestroyWindow(platform::Hwnd hwnd) override;
+  std::intptr_t DefWindowProcA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) override;
-  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
-  bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
-  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+  bool ShowWindow(platform::Hwnd hwnd, int cmdShow) override;
+  bool ShowWindowAsync(platform::Hwnd hwnd, int cmdShow) override;
+  bool SetWindowPos(platform::Hwnd hwnd, platform::Hwnd insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
-  bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
-  bool SetForegroundWindow(Hwnd hwnd) override;
-  Hwnd GetDesktopWindow() override;
-  Hwnd FindWindowA(const char* className, const char* windowName) override;
+  bool SetWindowTextA(platform::Hwnd hwnd, std::string_view text) override;
+  bool SetForegroundWindow(platform::Hwnd hwnd) override;
+  bool EnableWindow(platform::Hwnd hwnd, bool enable) override;
+  platform::Hwnd GetDesktopWindow() override;
+  platform::Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(platform::Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
+  bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
@@ -225,48 +218,48 @@ class FakePlatform final : public platform::Platform {
   bool WaitMessage() override;
   bool TranslateMessage(const platform::Msg& msg) override;
   std::intptr_t DispatchMessageA(const platform::Msg& msg) override;
-  bool PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+  bool PostMessageA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                     std::intptr_t lParam) override;
-  std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+  std::intptr_t SendMessageA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam) override;
   void PostQuitMessage(int exitCode) override;
-  int MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
+  int MessageBoxA(platform::Hwnd owner, std::string_view text, std::string_view caption,
                   std::uint32_t type) override;
-  Hmenu CreatePopupMenu() override;
-  bool AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+  platform::Hmenu CreatePopupMenu() override;
+  bool AppendMenuA(platform::Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                    std::string_view text) override;
-  int TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) override;
-  bool DestroyMenu(Hmenu menu) override;
+  int TrackPopupMenu(platform::Hmenu menu, std::uint32_t flags, int x, int y, platform::Hwnd owner) override;
+  bool DestroyMenu(platform::Hmenu menu) override;
   bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
   bool SetSystemPowerState(int fSuspend, int fForce) override;
   bool EnableShutdownPrivilege() override;
   std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
-  std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+  std::intptr_t ShellExecuteA(platform::Hwnd hwnd, const char* operation, const char* file,
                               const char* parameters, const char* directory, int showCmd) override;
   bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) override;
-  bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
-  bool UnregisterHotKey(Hwnd hwnd, int id) override;
-  bool WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
+  bool RegisterHotKey(platform::Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) override;
+  bool UnregisterHotKey(platform::Hwnd hwnd, int id) override;
+  bool WinHelpA(platform::Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
                 std::uintptr_t data) override;
-  long RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
-                       std::uint32_t access, Hkey& result) override;
-  long RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
-                     Hkey& result) override;
-  long RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
+  long RegCreateKeyExA(platform::Hkey root, std::string_view subKey, std::uint32_t options,
+                       std::uint32_t access, platform::Hkey& result) override;
+  long RegOpenKeyExA(platform::Hkey root, std::string_view subKey, std::uint32_t access,
+                     platform::Hkey& result) override;
+  long RegQueryValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t& type,
                         std::uint32_t& size) override;
-  long RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type, const char* data,
+  long RegSetValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t type, const char* data,
                       std::uint32_t size) override;
-  long RegDeleteValueA(Hkey key, std::string_view valueName) override;
-  long RegCloseKey(Hkey key) override;
-  Hwnd SetCapture(Hwnd hwnd) override;
+  long RegDeleteValueA(platform::Hkey key, std::string_view valueName) override;
+  long RegCloseKey(platform::Hkey key) override;
+  platform::Hwnd SetCapture(platform::Hwnd hwnd) override;
   bool ReleaseCapture() override;
-  Hwnd SetFocus(Hwnd hwnd) override;
-  platform::Hdc BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) override;
-  bool EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) override;
-  bool InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool erase) override;
-  platform::Hdc GetDC(Hwnd hwnd) override;
-  platform::Hdc GetWindowDC(Hwnd hwnd) override;
-  int ReleaseDC(Hwnd hwnd, platform::Hdc dc) override;
+  platform::Hwnd SetFocus(platform::Hwnd hwnd) override;
+  platform::Hdc BeginPaint(platform::Hwnd hwnd, platform::PaintStruct& paint) override;
+  bool EndPaint(platform::Hwnd hwnd, const platform::PaintStruct& paint) override;
+  bool InvalidateRect(platform::Hwnd hwnd, const platform::Rect* rect, bool erase) override;
+  platform::Hdc GetDC(platform::Hwnd hwnd) override;
+  platform::Hdc GetWindowDC(platform::Hwnd hwnd) override;
+  int ReleaseDC(platform::Hwnd hwnd, platform::Hdc dc) override;
   platform::Hdc CreateCompatibleDC(platform::Hdc dc) override;
   bool DeleteDC(platform::Hdc dc) override;
   int GetDeviceCaps(platform::Hdc dc, int index) override;
@@ -295,6 +288,7 @@ class FakePlatform final : public platform::Platform {
                         std::uint32_t state) override;
 
  private:
+  // The event queue and the hand-over (fake_messages.cpp, fake_platform.cpp).
   enum class Kind { Posted, EndSession, MenuChoice, MenuDismiss, MenuHelp, BoxAnswer, Action };
   struct Event {
     Kind kind;
@@ -304,105 +298,71 @@ class FakePlatform final : public platform::Platform {
     bool flag = false;
     std::function<void()> action;
   };
-  struct RegKey {
-    std::map<std::string, RegValue> values;  // by lower-case name
-    std::string spelling;
-  };
-  struct GdiObject {
-    enum class Kind { Bitmap, Pen, Brush, Font } kind;
-    bool stock = false;
-    Surface bitmap;
-    int penStyle = 0;
-    std::uint32_t color = 0;  // 0x00RRGGBB
-    platform::Font font;
-  };
-  struct DeviceContext {
-    enum class Kind { Memory, Window, Screen } kind;
-    Hwnd window{};
-    platform::Hgdiobj bitmap{};
-    platform::Hgdiobj pen{};
-    platform::Hgdiobj brush{};
-    platform::Hgdiobj font{};
-    int bkMode = 2;                 // OPAQUE
-    std::uint32_t bkColor = 0xFFFFFF;
-    std::uint32_t textColor = 0;
-    platform::Point position;
-  };
-
   void Record(std::string call);
-  std::string Name(Hwnd hwnd) const;
-  std::string KeyName(Hkey key) const;
-  Hwnd AddWindow(const platform::WindowParams& params, bool external);
-  std::intptr_t Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                        std::intptr_t lParam);
+  void Idle(const char* where);
+  void Finish(int exitCode);
+  void Queue(Event event);
   void Execute(Event& event);
   void RunEndSession(bool othersAgree);
   // Waits, handling everything else meanwhile, for the next event of the given kind.
   Event NextFor(std::initializer_list<Kind> kinds, const char* where);
-  void Idle(const char* where);
-  void Queue(Event event);
-  void Finish(int exitCode);
-  MenuEntry View(Hmenu menu) const;
-  bool FreeMenu(Hmenu menu);
+  MenuEntry View(platform::Hmenu menu) const;
+  bool FreeMenu(platform::Hmenu menu);
+
+  // Windows (fake_windows.cpp).
+  std::string Name(platform::Hwnd hwnd) const;
+  platform::Hwnd AddWindow(const platform::WindowParams& params, bool external);
+  std::intptr_t Deliver(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                        std::intptr_t lParam);
   std::uint32_t MessageId(std::string_view name);
-  bool WriteDenied(const std::string& lowerPath) const;
-  bool TopLevel(const Window& window) const { return !(window.params.style & platform::win::WS_CHILD); }
-  bool Within(Hwnd hwnd, Hwnd ancestor) const;  // the window itself or a descendant
-  bool Shown(Hwnd hwnd) const;                  // visible, and so are its parents
-  Hwnd NeedingPaint() const;
-  void Show(Hwnd hwnd, int cmdShow);
-  void Activate(Hwnd hwnd);
-  void MarkForPaint(Hwnd hwnd);
-  void MoveFocus(Hwnd hwnd);
-  void NotifyParent(Hwnd button, std::uint32_t code);
-  void Destroy(Hwnd hwnd);
-  std::intptr_t ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+  bool TopLevel(const Window& window) const {
+    return !(window.params.style & platform::win::WS_CHILD);
+  }
+  bool Within(platform::Hwnd hwnd, platform::Hwnd ancestor) const;  // the window itself or a descendant
+  bool Shown(platform::Hwnd hwnd) const;                  // visible, and so are its parents
+  bool TakesInput(platform::Hwnd hwnd) const;             // enabled, and so are its parents
+  platform::Hwnd NeedingPaint() const;
+  void Show(platform::Hwnd hwnd, int cmdShow);
+  void Activate(platform::Hwnd hwnd);
+  void MarkForPaint(platform::Hwnd hwnd);
+  void MoveFocus(platform::Hwnd hwnd);
+  void NotifyParent(platform::Hwnd button, std::uint32_t code);
+  void Destroy(platform::Hwnd hwnd);
+  std::intptr_t ButtonProc(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
-  // GDI.
+
+  // GDI (fake_gdi.cpp, fake_pixels.cpp) and the registry (fake_registry.cpp).
   platform::Hgdiobj AddObject(GdiObject object);
   platform::Hdc AddDc(DeviceContext dc);
-  std::string Gdi(platform::Hgdiobj object) const;
-  std::string Dc(platform::Hdc dc) const;
   Surface* Target(platform::Hdc dc);
-  void Plot(Surface& surface, int x, int y, std::uint32_t pixel);
-  long OpenOrCreate(std::string_view subKey, bool create, Hkey& result);
+  long OpenOrCreate(std::string_view subKey, bool create, platform::Hkey& result);
 
   std::vector<std::string> calls_;
-  std::map<Hwnd, Window> windows_;
-  std::vector<Hwnd> creationOrder_;
+  std::uintptr_t nextHandle_ = 0x100;  // one numbering for every kind of handle
+
+  std::map<platform::Hwnd, Window> windows_;
+  std::vector<platform::Hwnd> creationOrder_;
   std::map<std::string, int> classCount_;
-  std::uintptr_t nextHandle_ = 0x100;
-  Hwnd desktop_{};
-  Hwnd taskbar_{};
-  Hwnd foreground_{};
-  Hwnd focus_{};
-  Hwnd capture_{};
+  platform::Hwnd desktop_{};
+  platform::Hwnd taskbar_{};
+  platform::Hwnd foreground_{};
+  platform::Hwnd focus_{};
+  platform::Hwnd capture_{};
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;
   std::optional<int> quit_;
   std::map<std::string, std::uint32_t> registeredMessages_;
 
-  std::map<Hmenu, std::vector<MenuEntry>> menus_;
-  std::map<Hmenu, std::vector<Hmenu>> submenus_;
+  std::map<platform::Hmenu, std::vector<MenuEntry>> menus_;
+  std::map<platform::Hmenu, std::vector<platform::Hmenu>> submenus_;
   MenuEntry lastMenu_;
   std::vector<MessageBox> boxes_;
   std::vector<MessageBox> openBoxes_;
-  std::map<std::pair<Hwnd, std::uint32_t>, platform::NotifyIconData> icons_;
-  std::map<std::pair<Hwnd, int>, std::pair<std::uint32_t, std::uint32_t>> hotKeys_;
 
-  std::map<std::string, RegKey> keys_;  // by lower-case path
-  std::set<std::string> deniedKeys_;
-  std::map<Hkey, std::string> openKeys_;
-
-  std::map<platform::Hgdiobj, GdiObject> objects_;
-  std::map<platform::Hdc, DeviceContext> dcs_;
-  platform::Hgdiobj stockPen_{};
-  platform::Hgdiobj stockBrush_{};
-  platform::Hgdiobj stockFont_{};
-  platform::Hgdiobj stockBitmap_{};
-  Surface screen_;
-  std::vector<DrawnText> texts_;
+  Registry registry_;
+  Gdi gdi_;
+  Shell shell_;
 
   // The hand-over between the test's thread and the program's.
   enum class Turn { Test, Program };

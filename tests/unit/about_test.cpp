@@ -224,6 +224,50 @@ TEST_F(AboutTest, MenuAndHotKeysKeepWorkingWhileItIsOpen) {
   Exit();
 }
 
+// The confirmation screen takes the dialog's input for as long as it is up: neither a click on OK
+// nor the close box nor Enter reaches the dialog behind it, and afterwards the dialog works again.
+TEST_F(AboutTest, TheConfirmationScreenDisablesItWhileItIsUp) {
+  Start();
+  ShowAbout();
+  os.ClearCalls();
+  os.PressHotKey(MOD_ALT, '6');
+  os.Settle();
+  ASSERT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
+  EXPECT_TRUE(InOrder(os.Calls(), {"EnableWindow(TAboutBox, FALSE)", "ShowWindow(TForm3, 3)"}));
+  EXPECT_FALSE(os.WindowOf(Dialog()).enabled);
+  EXPECT_TRUE(os.WindowOf(os.Handle("TPUtilWindow")).enabled) << "the icon's window stays live";
+
+  os.Click(Ok());
+  os.CloseBox(Dialog());
+  os.Settle();
+  EXPECT_TRUE(Shown());
+  EXPECT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
+
+  os.PressKey(VK_ESCAPE);  // the screen's Cancel
+  os.Settle();
+  EXPECT_FALSE(os.WindowOf(os.Handle("TForm3")).visible);
+  EXPECT_TRUE(InOrder(os.Calls(), {"ShowWindow(TForm3, 0)", "EnableWindow(TAboutBox, TRUE)"}));
+  EXPECT_TRUE(os.WindowOf(Dialog()).enabled);
+  os.Click(Ok());
+  os.Settle();
+  EXPECT_FALSE(Shown());
+  Exit();
+}
+
+// A hidden dialog is left alone: it is enabled, and stays so.
+TEST_F(AboutTest, AHiddenDialogIsNotDisabled) {
+  Start();
+  ShowAbout();
+  os.Click(Ok());
+  os.PressHotKey(MOD_ALT, '6');
+  os.Settle();
+  ASSERT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
+  EXPECT_TRUE(os.CallsTo({"EnableWindow"}).empty());
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
 // Exit or the end of the session while the dialog is open: the dialog is hidden, its destruction
 // handler gives back the logo's bitmap before its window goes, and the program ends normally.
 class AboutEndTest : public AboutTest, public testing::WithParamInterface<bool> {};

@@ -2,8 +2,7 @@
 // of the session-ending ones, and what may happen while a command waits.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
-#include "confirm/disable.h"
+#include "app/main_form.h"
 #include "program.h"
 
 using namespace platform::win;
@@ -19,12 +18,8 @@ class CommandTest : public ProgramTest {
     const fake::Window* screen = os.FindOwnWindow("TForm3");
     return screen && screen->visible;
   }
-  std::string Title() {
-    std::string title;
-    os.Do([&] { title = Form3->Label2->Caption(); });
-    os.Settle();
-    return title;
-  }
+  // The title as last painted.
+  std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }

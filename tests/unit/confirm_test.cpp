@@ -1,7 +1,7 @@
 // The confirmation screen: its snapshot, its layout, its keys and focus, and what OK asks for.
 #include <gtest/gtest.h>
 
-#include "confirm/disable.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/jpeg.h"
 #include "program.h"
@@ -33,6 +33,28 @@ class ConfirmTest : public ProgramTest {
     os.Do([&] { bitmap = Form3->Image2->Picture.Bitmap()->Handle(); });
     os.Settle();
     return os.BitmapSurface(bitmap);
+  }
+
+  // An error of the snapshot is shown in the error box, and start-up goes on to its end.
+  void ReportedAndStartUpWentOn(const std::string& text) {
+    ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+    ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+    const fake::MessageBox& box = os.OpenMessageBoxes().back();
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, "Dusktray");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
+    os.AnswerMessageBox();
+    os.Settle();
+    EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+    EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+    EXPECT_EQ(os.HotKeys().size(), 7u);
+  }
+  void ShutDownIsConfirmedAsUsual() {
+    Choose({"ShutDown  (Alt+6)"});
+    ASSERT_TRUE(ScreenUp());
+    os.PressKey(VK_RETURN);
+    os.Settle();
+    EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
   }
 
   int result = -1;
@@ -91,7 +113,7 @@ TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
   const std::vector<std::uint32_t> atStartUp = Snapshot().pixels;
   os.screenContent = [](int, int) { return 0x00FF00u; };  // the desktop has changed since
   for (int showing = 0; showing < 2; ++showing) {
-    ShowScreen(std::string(kLoggingOff));
+    ShowScreen("! Logging Off");
     const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
     EXPECT_EQ(painted.At(10, 11), atStartUp[11 * 1024 + 10]);
     EXPECT_EQ(painted.At(1023, 767), atStartUp[767 * 1024 + 1023]);
@@ -106,30 +128,31 @@ TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
 TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite) {
   os.desktopDcRefused = true;
   Start();
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  const fake::MessageBox& box = os.OpenMessageBoxes().back();
-  EXPECT_EQ(box.text, "Canvas does not allow drawing.");
-  EXPECT_EQ(box.caption, "Dusktray");
-  EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
-  os.AnswerMessageBox();
-  os.Settle();
-
-  // Start-up went on to its end.
-  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-  EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+  ReportedAndStartUpWentOn("Canvas does not allow drawing.");
   EXPECT_TRUE(os.CallsTo({"LineTo", "ReleaseDC(#32769", "StretchBlt"}).empty());
   const fake::Surface& picture = Snapshot();
   EXPECT_EQ(picture.width, 1024);
   EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
                           [](std::uint32_t pixel) { return pixel == 0xFFFFFF; }));
-
-  Choose({"ShutDown  (Alt+6)"});
-  ASSERT_TRUE(ScreenUp());
-  os.PressKey(VK_RETURN);
-  os.Settle();
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  ShutDownIsConfirmedAsUsual();
   Exit();
+}
+
+// No memory for a bitmap of the display's size: the same road as a missing drawing context,
+// with the form library's own text, and nothing is drawn into a bitmap that is not there.
+TEST_F(ConfirmTest, ABitmapThatCannotBeMadeIsReportedAndStartUpGoesOn) {
+  os.largestBitmap = std::int64_t{1024} * 768 - 1;
+  Start();
+  ReportedAndStartUpWentOn("Out of system resources.");
+  EXPECT_TRUE(os.CallsTo({"GetWindowDC", "StretchBlt", "LineTo"}).empty());
+  int width = -1;
+  os.Do([&] { width = Form3->Image2->Picture.Bitmap()->Width(); });
+  os.Settle();
+  EXPECT_EQ(width, 0) << "the picture is empty";
+  ShutDownIsConfirmedAsUsual();
+  Exit();
+  EXPECT_EQ(os.GdiObjectCount(), 0);
+  EXPECT_EQ(os.DcCount(), 0);
 }
 
 // --- The layout ---
@@ -141,7 +164,7 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   os.screenWidth = width;
   os.screenHeight = height;
   Start();
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   ASSERT_TRUE(ScreenUp());
 
   const fake::Window& screen = os.WindowOf(os.Handle("TForm3"));
@@ -206,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest,
 TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
   os.pixelsPerInch = 120;
   Start();
-  ShowScreen(std::string(kLoggingOff));
+  ShowScreen("! Logging Off");
   const platform::WindowParams& panel = os.WindowOf(os.Handle("TPanel")).params;
   EXPECT_EQ(panel.x, forms::MulDiv(272, 16, 13));
   EXPECT_EQ(panel.y, forms::MulDiv(240, 16, 13));
@@ -256,15 +279,15 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
 
 TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
   Start();
-  ShowScreen(std::string(kRebooting));
-  os.Do([] { forms::Application->OS().SetFocus(Form3->Handle()); });
+  ShowScreen("! Rebooting Your System");
+  os.Do([] { forms::OS().SetFocus(Form3->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, forms::mrOk);
   EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(2, 0)"});
 
   os.ClearCalls();
-  ShowScreen(std::string(kRebooting));
+  ShowScreen("! Rebooting Your System");
   os.Do([] { Form3->Button1->SetFocus(); });
   os.PressKey(VK_ESCAPE);
   os.Settle();
@@ -275,7 +298,7 @@ TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
 
 TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
   Start();
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel);
@@ -283,7 +306,7 @@ TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
   EXPECT_TRUE(os.FindOwnWindow("TForm3")) << "hidden, not destroyed";
 
   // Exit chosen from the tray menu while the screen is up.
-  ShowScreen(std::string(kShuttingDown));
+  ShowScreen("! Shutting Down Your Computer");
   Exit();
   EXPECT_EQ(result, forms::mrCancel);
   EXPECT_EQ(os.ExitCode(), 0);
@@ -328,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
 
 TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNot) {
   Start();
-  for (std::string_view title : {kShuttingDown, kRebooting, kLoggingOff}) {
+  for (std::string_view title : {"! Shutting Down Your Computer", "! Rebooting Your System", "! Logging Off"}) {
     ShowScreen(std::string(title));
     os.PressKey(VK_RETURN);
     os.Settle();

@@ -9,6 +9,7 @@
 #include "forms/exception.h"
 #include "forms/form.h"
 #include "forms/jpeg.h"
+#include "forms/std_controls.h"
 
 extern const unsigned char warning_jpg[];
 extern const std::size_t warning_jpg_size;
@@ -235,7 +236,7 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   EXPECT_EQ(visited, (std::vector<platform::Hwnd>{Button("Help"), Button("OK"), Button("Cancel"),
                                                   Button("Help")}));
   // With the focus on no button, the default one looks it.
-  os.Do([this] { Application->OS().SetFocus(form->Handle()); });
+  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
   os.Settle();
   EXPECT_EQ(looksDefault(), std::vector{Button("OK")});
   End();
@@ -267,7 +268,7 @@ TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
 TEST_F(ControlsTest, EnterOutsideAnyButtonPressesTheDefaultAndEscTheCancelButton) {
   Start();
   ShowModal();
-  os.Do([this] { Application->OS().SetFocus(form->Handle()); });
+  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, mrOk);

@@ -1,8 +1,6 @@
 // The seven system-wide hot keys and their release.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
-#include "confirm/disable.h"
 #include "program.h"
 
 using namespace platform::win;
@@ -80,8 +78,8 @@ TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   ASSERT_TRUE(os.FindOwnWindow("TForm3"));
   EXPECT_TRUE(os.FindOwnWindow("TForm3")->visible);
   EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"), IndexOf(os.Calls(), "ShowWindow(TForm3"));
-  std::string title;
-  os.Do([&] { title = Form3->Label2->Caption(); });
+  ASSERT_FALSE(os.Texts().empty());
+  const std::string title = os.Texts().back().text;  // as painted
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_EQ(title, "! Shutting Down Your Computer");

@@ -1,7 +1,8 @@
 // The two options in the registry.
 #include <gtest/gtest.h>
 
-#include "app/unit1.h"
+#include <optional>
+
 #include "program.h"
 
 using namespace platform::win;
@@ -10,19 +11,29 @@ namespace {
 
 class SettingsTest : public ProgramTest {
  protected:
-  bool Ticked(TMenuItem* TForm1::*item) {
-    bool ticked = false;
-    os.Do([&] { ticked = (Form1->*item)->Checked; });
+  // Whether the menu, opened afresh, shows the option with this caption ticked.
+  bool Ticked(const std::string& caption) {
+    os.TrayMouse(WM_RBUTTONUP);
     os.Settle();
-    return ticked;
+    std::optional<bool> ticked;
+    for (const fake::MenuEntry& item : os.LastMenu().items) {
+      if (item.text != "Options") continue;
+      for (const fake::MenuEntry& option : item.items) {
+        if (option.text == caption) ticked = (option.flags & MF_CHECKED) != 0;
+      }
+    }
+    os.DismissMenu();
+    os.Settle();
+    EXPECT_TRUE(ticked.has_value()) << "the menu has no option \"" << caption << "\"";
+    return ticked.value_or(false);
   }
   const std::string kQuotedProgram = std::string("\"") + kProgram + "\"";
 };
 
 TEST_F(SettingsTest, FirstRunTicksShowWarningsOnlyAndWritesNothing) {
   Start();
-  EXPECT_TRUE(Ticked(&TForm1::Warn1));
-  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+  EXPECT_TRUE(Ticked("Show Warnings"));
+  EXPECT_FALSE(Ticked("Start With Windows"));
   EXPECT_FALSE(os.KeyExists(kOptionsKey));
   // A key that is missing is never asked for a value.
   EXPECT_TRUE(os.CallsTo({"RegQueryValueExA", "RegCloseKey"}).empty());
@@ -50,12 +61,12 @@ TEST_F(SettingsTest, ShowWarningsWritesAndDeletesSetMenuAndSettlesWinMenuToo) {
   ASSERT_TRUE(setMenu);
   EXPECT_EQ(setMenu->type, REG_SZ);
   EXPECT_EQ(setMenu->data, std::string("Show Warnings\0", 14));
-  EXPECT_FALSE(Ticked(&TForm1::Warn1));
+  EXPECT_FALSE(Ticked("Show Warnings"));
 
   Choose({"Options", "Show Warnings"});
   EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu"));
   EXPECT_TRUE(os.KeyExists(kOptionsKey));
-  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  EXPECT_TRUE(Ticked("Show Warnings"));
   EXPECT_EQ(os.OpenKeyCount(), 0);
   Exit();
 }
@@ -63,7 +74,7 @@ TEST_F(SettingsTest, ShowWarningsWritesAndDeletesSetMenuAndSettlesWinMenuToo) {
 TEST_F(SettingsTest, StartWithWindowsRecordsTheRunningCopysQuotedPath) {
   os.SetValue(kRunKey, "WinMenu", REG_SZ, "\"D:\\old copy\\Dusktray.exe\"");
   Start();
-  EXPECT_TRUE(Ticked(&TForm1::SWW1));
+  EXPECT_TRUE(Ticked("Start With Windows"));
 
   // Any save refreshes the entry with this copy's path while the item stays ticked.
   Choose({"Options", "Show Warnings"});
@@ -73,7 +84,7 @@ TEST_F(SettingsTest, StartWithWindowsRecordsTheRunningCopysQuotedPath) {
 
   Choose({"Options", "Start With Windows"});
   EXPECT_FALSE(os.Value(kRunKey, "WinMenu"));
-  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+  EXPECT_FALSE(Ticked("Start With Windows"));
   Choose({"Options", "Start With Windows"});
   EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, kQuotedProgram + '\0');
   Exit();
@@ -89,7 +100,7 @@ TEST_F(SettingsTest, PathOutsideAsciiIsRecordedByteForByte) {
 }
 
 // Only a value's presence counts, whatever its type and data.
-class SetMenuPresenceTest : public ProgramTest,
+class SetMenuPresenceTest : public SettingsTest,
                             public testing::WithParamInterface<std::pair<std::uint32_t, std::string>> {
 };
 
@@ -97,10 +108,7 @@ TEST_P(SetMenuPresenceTest, AnySetMenuMeansWarningsOff) {
   auto [type, data] = GetParam();
   os.SetValue(kOptionsKey, "SetMenu", type, data);
   Start();
-  bool warn = true;
-  os.Do([&] { warn = Form1->Warn1->Checked; });
-  os.Settle();
-  EXPECT_FALSE(warn);
+  EXPECT_FALSE(Ticked("Show Warnings"));
   Exit();
 }
 
@@ -116,8 +124,8 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   os.SetValue(kRunKey, "WinMenu", REG_SZ, "x");
   os.DenyWriteAccess("");
   Start();
-  EXPECT_TRUE(Ticked(&TForm1::Warn1));
-  EXPECT_FALSE(Ticked(&TForm1::SWW1));
+  EXPECT_TRUE(Ticked("Show Warnings"));
+  EXPECT_FALSE(Ticked("Start With Windows"));
 
   // With warnings on, a save deletes nothing it can reach and shows nothing.
   os.ClearCalls();
@@ -137,7 +145,7 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   EXPECT_TRUE(os.CallsTo({"RegCreateKeyExA"}).size() == 1);
   os.AnswerMessageBox();
   os.Settle();
-  EXPECT_FALSE(Ticked(&TForm1::Warn1));
+  EXPECT_FALSE(Ticked("Show Warnings"));
 
   // The end of the program shows the same box and still ends, with the icon removed.
   Exit();
@@ -159,7 +167,7 @@ TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
   // Warnings are off in the registry now: the request goes out without confirmation.
   EXPECT_TRUE(InOrder(os.Calls(), {"ExitWindowsEx(1, 0)"}));
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty());
-  EXPECT_TRUE(Ticked(&TForm1::Warn1));
+  EXPECT_TRUE(Ticked("Show Warnings"));
   // The next save puts the menu's state back.
   Choose({"Options", "Start With Windows"});
   EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu"));

@@ -1,6 +1,12 @@
 // Start-up order, and every way the program ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
+#include "about/about.h"
+#include "app/main_form.h"
+#include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/exception.h"
 #include "program.h"
@@ -171,5 +177,125 @@ TEST_F(StartupTest, ErrorBoxAddsAFullStopOnlyAfterALetterOrDigit) {
   }
   Exit();
 }
+
+// Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
+// box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
+// does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
+struct LateInput {
+  const char* name;
+  std::function<void(fake::FakePlatform&)> act;
+};
+
+const LateInput kLateInputs[] = {
+    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); }},
+    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }},
+    {"ShutDown",
+     [](fake::FakePlatform& os) {
+       os.TrayMouse(WM_RBUTTONUP);
+       os.ChooseMenu({"ShutDown  (Alt+6)"});
+     }},
+    {"About",
+     [](fake::FakePlatform& os) {
+       os.TrayMouse(WM_RBUTTONUP);
+       os.ChooseMenu({"About"});
+     }},
+    {"ShowWarnings",
+     [](fake::FakePlatform& os) {
+       os.TrayMouse(WM_RBUTTONUP);
+       os.ChooseMenu({"Options", "Show Warnings"});
+     }},
+    {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }},
+};
+
+enum class Road { Exit, SessionEnd };
+
+class LateInputTest : public ProgramTest,
+                      public testing::WithParamInterface<std::tuple<Road, LateInput>> {};
+
+TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
+  const auto& [road, input] = GetParam();
+  os.DenyWriteAccess(kOptionsKey);
+  Start();
+  Choose({"Options", "Show Warnings"});
+  os.AnswerMessageBox();  // the toggle's own failed save
+  os.Settle();
+
+  os.ClearCalls();
+  if (road == Road::Exit) {
+    Exit();
+  } else {
+    os.EndSession();
+    os.Settle();
+  }
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
+  input.act(os);
+  os.Settle();
+  ASSERT_FALSE(os.Ended());
+  EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only the end's box";
+  EXPECT_TRUE(os.CallsTo({"Sleep", "PostMessageA", "ExitWindowsEx", "SetSystemPowerState",
+                          "RegSetValueExA"})
+                  .empty());
+  EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "no confirmation screen";
+  EXPECT_EQ(os.FindOwnWindow("TAboutBox"), nullptr) << "no About dialog";
+
+  os.AnswerMessageBox();
+  os.Settle();
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_TRUE(os.TrayIcons().empty());
+  EXPECT_TRUE(os.HotKeys().empty());
+  EXPECT_EQ(os.CallsTo({"MessageBoxA"}).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LateInputTest,
+    testing::Combine(testing::Values(Road::Exit, Road::SessionEnd), testing::ValuesIn(kLateInputs)),
+    [](const testing::TestParamInfo<std::tuple<Road, LateInput>>& info) {
+      return std::string(std::get<0>(info.param) == Road::Exit ? "Exit_" : "SessionEnd_") +
+             std::get<1>(info.param).name;
+    });
+
+// A destroyed form is no longer reachable through its reference.
+TEST_F(StartupTest, TheEndEmptiesTheFormReferences) {
+  Start();
+  bool allSet = false;
+  os.Do([&] { allSet = Form1 && AboutBox && Form3; });
+  os.Settle();
+  EXPECT_TRUE(allSet);
+  Exit();
+  ASSERT_EQ(os.ExitCode(), 0);
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(AboutBox, nullptr);
+  EXPECT_EQ(Form3, nullptr);
+}
+
+// Explorer's "TaskbarCreated" broadcast reaches an elevated copy only through the message filter,
+// which the icon's window opens for it; a Windows without the filter's function changes nothing.
+class MessageFilterTest : public ProgramTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MessageFilterTest, TheIconWindowLetsTaskbarCreatedThrough) {
+  os.messageFilterMissing = GetParam();
+  Start();
+  const std::vector<std::string> filtered = os.CallsTo({"ChangeWindowMessageFilterEx"});
+  ASSERT_EQ(filtered.size(), 1u);
+  const std::size_t registered = IndexOf(os.Calls(), "RegisterWindowMessageA(\"TaskbarCreated\")");
+  ASSERT_LT(registered, os.Calls().size());
+  // The fake numbers registered messages from 0xC000 in the order they are first asked for.
+  EXPECT_EQ(filtered[0], "ChangeWindowMessageFilterEx(TPUtilWindow, 49152, 1)");
+  EXPECT_LT(registered, IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"));
+  EXPECT_LT(IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"), IndexOf(os.Calls(), kTrayIconAdded));
+
+  os.RecreateTaskbar();
+  os.Settle();
+  EXPECT_EQ(os.TrayIcons().size(), 1u) << "the icon is back";
+  Exit();
+  EXPECT_EQ(os.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheFunction, MessageFilterTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Missing" : "Present";
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 // After the portable header: its constants share the Windows names.
 #include <windows.h>
+// Shell_NotifyIconA and ShellExecuteA; it needs <windows.h> before it.
 #include <shellapi.h>
 
 #include <cstring>
@@ -111,6 +112,10 @@ bool Win32Platform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
 
 bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(W(hwnd)); }
 
+bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) {
+  return ::EnableWindow(W(hwnd), enable);
+}
+
 Hwnd Win32Platform::GetDesktopWindow() { return P(::GetDesktopWindow()); }
 
 Hwnd Win32Platform::FindWindowA(const char* className, const char* windowName) {
@@ -126,6 +131,15 @@ bool Win32Platform::GetCursorPos(Point& point) {
 
 std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
   return ::RegisterWindowMessageA(Z(name).c_str());
+}
+
+// Windows Vista and XP have no such function; the exe must still start there.
+bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
+                                                std::uint32_t action) {
+  using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  static const Filter filter = reinterpret_cast<Filter>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+  return filter && filter(W(hwnd), message, action, nullptr);
 }
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }

@@ -23,10 +23,13 @@ class Win32Platform : public Platform {
                     std::uint32_t flags) override;
   bool SetWindowTextA(Hwnd hwnd, std::string_view text) override;
   bool SetForegroundWindow(Hwnd hwnd) override;
+  bool EnableWindow(Hwnd hwnd, bool enable) override;
   Hwnd GetDesktopWindow() override;
   Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(Point& point) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
+  bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
+                                   std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;

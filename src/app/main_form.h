@@ -2,18 +2,17 @@
 // command of the program is one of its handlers.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "forms/syshotkey.h"
 #include "forms/trayicon.h"
 
-using forms::TMenuItem;
-using forms::TObject;
+struct SessionRequest;
 
 class TForm1 : public forms::TForm {
+  using TMenuItem = forms::TMenuItem;
+  using TObject = forms::TObject;
+
  public:
   explicit TForm1(forms::TComponent* AOwner);
 
@@ -71,13 +70,10 @@ class TForm1 : public forms::TForm {
   void SysHotKey1HotKey(TObject* Sender, int Index);
 
  private:
-  void SessionCommand(std::string_view title, std::uint32_t exitFlags);
+  // The command table (commands.cpp) makes the menu and the hot keys.
+  void BuildPopupMenu();
+  void RegisterHotKeys();
+  void SessionCommand(const SessionRequest& request);
 };
 
 extern TForm1* Form1;
-
-// "Dkthelp.hlp" in the folder of the running program file, as Windows reports it now.
-std::string HelpFilePath();
-
-// A path in double quotes, so that Windows takes one with spaces as one program path.
-std::string Quoted(const std::string& path);

@@ -1,9 +1,8 @@
-#include "confirm/disable.h"
+#include "confirm/confirm_screen.h"
 
 #include <cstddef>
 
-#include "app/session.h"
-#include "forms/application.h"
+#include "system/session.h"
 
 extern const unsigned char warning_jpg[];
 extern const std::size_t warning_jpg_size;
@@ -73,11 +72,11 @@ class DesktopCanvas {
   DesktopCanvas& operator=(const DesktopCanvas&) = delete;
   ~DesktopCanvas() {
     Canvas.SetHandle({});
-    if (dc_ != platform::Hdc{}) Application->OS().ReleaseDC(window_, dc_);
+    if (dc_ != platform::Hdc{}) OS().ReleaseDC(window_, dc_);
   }
 
   void Attach() {
-    platform::Platform& os = Application->OS();
+    platform::Platform& os = OS();
     window_ = os.GetDesktopWindow();
     dc_ = os.GetWindowDC(window_);
     Canvas.SetHandle(dc_);
@@ -130,8 +129,7 @@ void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
 // The button has set the modal result to 1 already. Every test is made, on the title as it is
 // now; the titles differ, so at most one request goes out.
 void TForm3::Button1Click(TObject*) {
-  if (Label2->Caption() == kShuttingDown) EndSession(EWX_SHUTDOWN);
-  if (Label2->Caption() == kRebooting) EndSession(EWX_REBOOT);
-  if (Label2->Caption() == kLoggingOff) EndSession(EWX_LOGOFF);
-  if (Label2->Caption() == kRestarting) EndSession(EWX_LOGOFF);
+  for (const SessionRequest* request : kSessionRequests) {
+    if (Label2->Caption() == request->title) EndSession(*request);
+  }
 }

@@ -1,0 +1,84 @@
+#include "app/main_form.h"
+
+#include "about/about.h"
+#include "forms/application.h"
+#include "settings/options_store.h"
+
+using namespace platform::win;
+using forms::Application;
+using forms::TObject;
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
+  Caption = "Form1";
+  BorderStyle = forms::bsNone;
+  FormStyle = forms::fsStayOnTop;
+  SetBounds(194, 180, 107, 71);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+
+  BuildPopupMenu();
+  // Stored ticked; FormCreate replaces both from the registry before the menu can open.
+  Warn1->Checked = true;
+  SWW1->Checked = true;
+
+  TrayIcon1 = new forms::TTrayIcon(this);
+  TrayIcon1->Icon = forms::OS().LoadIconA("MAINICON");
+  TrayIcon1->ToolTip = "Dusktray";
+  TrayIcon1->OnClick = [this](TObject* Sender) { TrayIcon1Click(Sender); };
+  TrayIcon1->PopupMenu = PopupMenu1;
+  TrayIcon1->SetActive(true);
+
+  SysHotKey1 = new forms::TSysHotKey(this);
+  SysHotKey1->SetActive(true);
+  SysHotKey1->OnHotKey = [this](TObject* Sender, int Index) { SysHotKey1HotKey(Sender, Index); };
+}
+
+void TForm1::FormCreate(TObject*) {
+  SetLeft(-5000);
+  forms::OS().ShowWindowAsync(Handle(), SW_HIDE);
+  Warn1->Checked = !CheckWarn();
+  SWW1->Checked = CheckWind();
+  RegisterHotKeys();
+}
+
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  CanClose = true;
+  // Once released, the hot keys stay gone for the rest of the run.
+  if (SysHotKey1) forms::FreeAndNil(SysHotKey1);
+}
+
+void TForm1::FormDestroy(TObject*) {
+  SaveChanges();
+  forms::FreeAndNil(TrayIcon1);
+}
+
+void TForm1::Exit1Click(TObject*) { Application->Terminate(); }
+
+void TForm1::TrayIcon1Click(TObject*) {
+  platform::Platform& os = forms::OS();
+  os.Sleep(500);
+  os.PostMessageA(os.GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+}
+
+void TForm1::About1Click(TObject*) { AboutBox->Show(); }
+
+// The options live in the check marks while the program runs; the registry has them between runs.
+
+bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
+
+bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
+
+void TForm1::SaveChanges() { options_store::Save(Warn1->Checked, SWW1->Checked); }
+
+void TForm1::Warn1Click(TObject*) {
+  Warn1->Checked = !Warn1->Checked;
+  SaveChanges();
+}
+
+void TForm1::SWW1Click(TObject*) {
+  SWW1->Checked = !SWW1->Checked;
+  SaveChanges();
+}

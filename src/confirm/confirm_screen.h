@@ -1,0 +1,29 @@
+// The confirmation screen shown before a session-ending command: a dimmed snapshot of the
+// desktop as it was at start-up over the whole display, and on it a panel that names the command
+// beside a warning sign and offers OK and Cancel.
+#pragma once
+
+#include "forms/form.h"
+#include "forms/std_controls.h"
+
+// The title written into Label2 selects the request that OK makes (system/session.h).
+
+class TForm3 : public forms::TForm {
+ public:
+  explicit TForm3(forms::TComponent* AOwner);
+
+  forms::TPanel* Panel1;
+  forms::TButton* Button1;
+  forms::TButton* Button2;
+  forms::TLabel* Label1;
+  forms::TImage* Image1;
+  forms::TLabel* Label2;
+  forms::TImage* Image2;
+
+  void FormCreate(forms::TObject* Sender);
+  void FormShow(forms::TObject* Sender);
+  void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
+  void Button1Click(forms::TObject* Sender);
+};
+
+extern TForm3* Form3;

@@ -1,0 +1,164 @@
+// The concrete controls the forms are built of: labels, images, panels, push buttons and speed
+// buttons. Each takes its layout, the data a form resource would hold, as one struct at
+// construction.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "forms/controls.h"
+
+namespace forms {
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TLabel : public TGraphicControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    TAlign Align = alNone;
+    bool AutoSize = false;  // takes the text's size; a wrapped text keeps the width it is given
+    std::string Caption;
+    TAlignment Alignment = taLeftJustify;
+    bool Transparent = false;
+    bool WordWrap = false;
+    TColor Color = clBtnFace;
+    std::optional<TFont> Font;  // none: the parent's
+  };
+  TLabel(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  void Paint(TCanvas& canvas) override;
+  // Once the layout is read, and scaled, the font is known.
+  void Loaded() override;
+
+ private:
+  std::uint32_t TextFormat() const;
+  void AdjustSize();
+
+  std::string caption_;
+  bool autoSize_;
+  TAlignment alignment_;
+  bool transparent_;
+  bool wordWrap_;
+  TColor color_;
+};
+
+class TImage : public TGraphicControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    TAlign Align = alNone;
+    bool AutoSize = false;  // takes the picture's size
+    bool Stretch = false;   // else drawn at its own size from the top-left corner
+    std::span<const std::uint8_t> Jpeg;
+    platform::Hicon Icon{};
+  };
+  TImage(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+  TPicture Picture;
+
+  void Paint(TCanvas& canvas) override;
+  void ChangeScale(int numerator, int denominator) override;
+
+ private:
+  void AdjustSize();
+
+  bool autoSize_;
+  bool stretch_;
+};
+
+class TPanel : public TWinControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    TAlign Align = alNone;
+    TBevelCut BevelOuter = bvRaised;
+    TBevelCut BevelInner = bvNone;
+    int BevelWidth = 1;
+    TColor Color = clBtnFace;
+    int TabOrder = 0;
+  };
+  TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+ protected:
+  platform::WindowParams CreateParams() override;
+  void Paint(TCanvas& canvas) override;
+  TRect AlignRect() const override;
+
+ private:
+  TBevelCut bevelOuter_;
+  TBevelCut bevelInner_;
+  int bevelWidth_;
+  TColor color_;
+};
+
+// A button drawn by the form library, without a window: it never takes the keyboard focus. It
+// looks pressed while the mouse button that went down on it is held, and clicks when that button
+// comes up over it.
+class TSpeedButton : public TGraphicControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    std::string Caption;
+    TNotifyEvent OnClick;
+  };
+  TSpeedButton(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+  void Click();
+
+  void Paint(TCanvas& canvas) override;
+  void MouseDown(int x, int y) override;
+  void MouseUp(int x, int y) override;
+
+ private:
+  std::string caption_;
+  TNotifyEvent onClick_;
+  bool down_ = false;
+};
+
+// A push button: the system's BUTTON control.
+class TButton : public TWinControl {
+ public:
+  struct Layout {
+    TBounds Bounds;
+    std::string Caption;
+    bool Default = false;  // pressed by Enter when no other button has the focus
+    bool Cancel = false;   // pressed by Esc
+    int ModalResult = 0;
+    int TabOrder = 0;
+    TNotifyEvent OnClick;
+  };
+  TButton(TComponent* AOwner, TWinControl* AParent, Layout layout);
+  ~TButton() override;
+
+  bool Default() const { return default_; }
+  bool Cancel() const { return cancel_; }
+  int ModalResult() const { return modalResult_; }
+
+  // Sets the form's modal result to the button's, then runs OnClick.
+  void Click();
+  // Gives the button the thick frame of the one that Enter presses, or takes it away.
+  void ShowAsDefault(bool asDefault);
+
+ protected:
+  platform::WindowParams CreateParams() override;
+  bool SystemClass() const override { return true; }
+  void CreateWnd() override;
+  void Notify(std::uint32_t code) override;
+
+ private:
+  std::string caption_;
+  bool default_;
+  bool cancel_;
+  int modalResult_;
+  TNotifyEvent onClick_;
+  platform::Hfont font_{};
+  bool lookingDefault_;
+};
+
+}  // namespace forms

@@ -1,0 +1,155 @@
+// The recording platform's shell: the process and its module, programs, the session and power,
+// the notification area, hot keys and help.
+#include "fake/fake_shell.h"
+
+#include <gtest/gtest.h>
+
+#include "fake/call_text.h"
+#include "fake/fake_platform.h"
+
+namespace fake {
+
+using platform::Hwnd;
+
+using namespace platform::win;
+
+namespace {
+
+std::string QuotedOrNull(const char* text) { return text ? Quoted(text) : "NULL"; }
+
+}  // namespace
+
+// --- Events ---
+
+void FakePlatform::RecreateTaskbar() {
+  Do([this] {
+    shell_.icons.clear();
+    std::uint32_t message = MessageId("TaskbarCreated");
+    for (Hwnd hwnd : creationOrder_) {
+      const Window& window = windows_.at(hwnd);
+      if (window.alive && !window.external && window.params.parent == Hwnd{}) {
+        posted_.push_back({hwnd, message, 0, 0});
+      }
+    }
+  });
+}
+
+void FakePlatform::TrayMouse(std::uint32_t mouseMessage) {
+  Do([this, mouseMessage] {
+    if (shell_.icons.size() != 1) {
+      ADD_FAILURE() << "expected one tray icon, there are " << shell_.icons.size();
+      return;
+    }
+    const platform::NotifyIconData& icon = shell_.icons.begin()->second;
+    posted_.push_back({icon.hWnd, icon.uCallbackMessage, icon.uID, mouseMessage});
+  });
+}
+
+void FakePlatform::PressHotKey(std::uint32_t modifiers, std::uint32_t vk) {
+  Do([this, modifiers, vk] {
+    for (const auto& [owner, combination] : shell_.hotKeys) {
+      if (combination == std::pair{modifiers, vk}) {
+        posted_.push_back({owner.first, WM_HOTKEY, static_cast<std::uintptr_t>(owner.second),
+                           static_cast<std::intptr_t>(modifiers | (vk << 16))});
+      }
+    }
+  });
+}
+
+// --- Process and module ---
+
+std::string FakePlatform::GetModuleFileNameA(std::uint32_t bufferSize) {
+  Record("GetModuleFileNameA(NULL, " + std::to_string(bufferSize) + ")");
+  return modulePath.substr(0, bufferSize - 1);
+}
+
+std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {
+  Record("GetEnvironmentVariableA(" + Quoted(name) + ")");
+  auto found = environment.find(std::string(name));
+  return found == environment.end() ? "" : found->second;
+}
+
+void FakePlatform::Sleep(std::uint32_t milliseconds) {
+  Record("Sleep(" + std::to_string(milliseconds) + ")");
+}
+
+platform::Hicon FakePlatform::LoadIconA(std::string_view resourceName) {
+  Record("LoadIconA(" + Quoted(resourceName) + ")");
+  return platform::Hicon{0x1C0};
+}
+
+// --- Session, power and programs ---
+
+bool FakePlatform::ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
+  Record("ExitWindowsEx(" + std::to_string(flags) + ", " + std::to_string(reserved) + ")");
+  return true;
+}
+
+bool FakePlatform::SetSystemPowerState(int fSuspend, int fForce) {
+  Record("SetSystemPowerState(" + std::to_string(fSuspend) + ", " + std::to_string(fForce) + ")");
+  return !suspendRefused;
+}
+
+bool FakePlatform::EnableShutdownPrivilege() {
+  Record("EnableShutdownPrivilege()");
+  return true;
+}
+
+std::uint32_t FakePlatform::WinExec(std::string_view cmdLine, int cmdShow) {
+  Record("WinExec(" + Quoted(cmdLine) + ", " + std::to_string(cmdShow) + ")");
+  auto found = winExecResults.find(std::string(cmdLine));
+  return found == winExecResults.end() ? 33 : found->second;
+}
+
+std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
+                                          const char* parameters, const char* directory,
+                                          int showCmd) {
+  Record("ShellExecuteA(" + Name(hwnd) + ", " + QuotedOrNull(operation) + ", " +
+         QuotedOrNull(file) + ", " + QuotedOrNull(parameters) + ", " + QuotedOrNull(directory) +
+         ", " + std::to_string(showCmd) + ")");
+  return shellExecuteResult;
+}
+
+// --- Notification area, hot keys, help ---
+
+bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) {
+  const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
+  Record("Shell_NotifyIconA(" + std::string(message < 3 ? names[message] : "?") + ", " +
+         Name(data.hWnd) + ", " + std::to_string(data.uID) + ", " + std::to_string(data.uFlags) +
+         ", " + std::to_string(data.uCallbackMessage) + ", " +
+         std::to_string(static_cast<std::uintptr_t>(data.hIcon)) + ", " + Quoted(data.szTip) + ")");
+  std::pair key{data.hWnd, data.uID};
+  if (message == NIM_ADD) {
+    if (!taskbarPresent || shell_.icons.contains(key)) return false;
+    shell_.icons[key] = data;
+    return true;
+  }
+  if (message == NIM_DELETE) return shell_.icons.erase(key) > 0;
+  return false;
+}
+
+bool FakePlatform::RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) {
+  Record("RegisterHotKey(" + Name(hwnd) + ", " + std::to_string(id) + ", " +
+         std::to_string(modifiers) + ", " + std::to_string(vk) + ")");
+  std::pair combination{modifiers, vk};
+  if (heldHotKeys.contains(combination)) return false;
+  for (const auto& [owner, held] : shell_.hotKeys) {
+    if (held == combination || owner == std::pair{hwnd, id}) return false;
+  }
+  shell_.hotKeys[{hwnd, id}] = combination;
+  return true;
+}
+
+bool FakePlatform::UnregisterHotKey(Hwnd hwnd, int id) {
+  Record("UnregisterHotKey(" + Name(hwnd) + ", " + std::to_string(id) + ")");
+  return shell_.hotKeys.erase({hwnd, id}) > 0;
+}
+
+bool FakePlatform::WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
+                            std::uintptr_t data) {
+  Record("WinHelpA(" + Name(hwnd) + ", " + Quoted(helpFile) + ", " + std::to_string(command) +
+         ", " + std::to_string(data) + ")");
+  return true;
+}
+
+}  // namespace fake

@@ -1,0 +1,442 @@
+// The recording platform's windows: their life, showing, activation, keyboard focus and mouse
+// capture, the system's BUTTON class, and the test's keyboard and mouse.
+#include <sstream>
+
+#include "fake/call_text.h"
+#include "fake/fake_platform.h"
+
+namespace fake {
+
+using platform::Hwnd;
+
+using namespace platform::win;
+
+namespace {
+
+constexpr std::uintptr_t kScClose = 0xF060;
+
+// How far a window with these styles reaches beyond its client area on each side.
+platform::Rect FrameOf(std::uint32_t style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return {};
+  return {-3, -3 - 19, 3, 3};
+}
+
+}  // namespace
+
+// --- Input ---
+
+void FakePlatform::PressKey(std::uintptr_t vk) {
+  Do([this, vk] {
+    Hwnd target = focus_ != Hwnd{} ? focus_ : foreground_;
+    if (target == Hwnd{} || !TakesInput(target)) return;
+    posted_.push_back({target, WM_KEYDOWN, vk, 0});
+    posted_.push_back({target, WM_KEYUP, vk, 0});
+  });
+}
+
+// Mouse input never reaches a disabled window.
+void FakePlatform::Click(Hwnd hwnd, platform::Point at) {
+  auto position = static_cast<std::intptr_t>((at.y & 0xFFFF) << 16 | (at.x & 0xFFFF));
+  Do([this, hwnd, position] {
+    if (!TakesInput(hwnd)) return;
+    posted_.push_back({hwnd, WM_LBUTTONDOWN, 0, position});
+    posted_.push_back({hwnd, WM_LBUTTONUP, 0, position});
+  });
+}
+
+void FakePlatform::CloseBox(Hwnd hwnd) {
+  Do([this, hwnd] {
+    if (TakesInput(hwnd)) posted_.push_back({hwnd, WM_SYSCOMMAND, kScClose, 0});
+  });
+}
+
+void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
+  Do([this, hwnd, to] {
+    Window& window = windows_.at(hwnd);
+    window.params.x = to.x;
+    window.params.y = to.y;
+  });
+}
+
+// --- Looking windows up ---
+
+std::string FakePlatform::Name(Hwnd hwnd) const {
+  if (hwnd == Hwnd{}) return "NULL";
+  auto found = windows_.find(hwnd);
+  return found == windows_.end() ? "?" : found->second.name;
+}
+
+platform::Rect FakePlatform::ClientRect(Hwnd hwnd) const {
+  const Window& window = windows_.at(hwnd);
+  platform::Rect frame = FrameOf(window.params.style);
+  return {0, 0, window.params.width - frame.Width(), window.params.height - frame.Height()};
+}
+
+const Window* FakePlatform::FindOwnWindow(std::string_view className) const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.alive && !window.external && window.params.className == className) return &window;
+  }
+  return nullptr;
+}
+
+Hwnd FakePlatform::Handle(std::string_view className) const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.alive && window.params.className == className) return hwnd;
+  }
+  return Hwnd{};
+}
+
+Hwnd FakePlatform::Handle(std::string_view className, std::string_view title) const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.alive && window.params.className == className && window.params.title == title) {
+      return hwnd;
+    }
+  }
+  return Hwnd{};
+}
+
+bool FakePlatform::Within(Hwnd hwnd, Hwnd ancestor) const {
+  while (hwnd != Hwnd{}) {
+    if (hwnd == ancestor) return true;
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || TopLevel(found->second)) return false;
+    hwnd = found->second.params.parent;
+  }
+  return false;
+}
+
+bool FakePlatform::Shown(Hwnd hwnd) const {
+  for (;;) {
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || !found->second.alive || !found->second.visible) return false;
+    if (TopLevel(found->second)) return true;
+    hwnd = found->second.params.parent;
+  }
+}
+
+bool FakePlatform::TakesInput(Hwnd hwnd) const {
+  for (;;) {
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end() || !found->second.alive || !found->second.enabled) return false;
+    if (TopLevel(found->second)) return true;
+    hwnd = found->second.params.parent;
+  }
+}
+
+// Windows asks for painting only when nothing else is waiting.
+Hwnd FakePlatform::NeedingPaint() const {
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (window.needsPaint && !window.external && Shown(hwnd)) return hwnd;
+  }
+  return Hwnd{};
+}
+
+// --- Windows ---
+
+Hwnd FakePlatform::AddWindow(const platform::WindowParams& params, bool external) {
+  Hwnd hwnd{nextHandle_++};
+  int count = ++classCount_[params.className];
+  std::string name = count == 1 ? params.className : params.className + "#" + std::to_string(count);
+  bool visible = (params.style & WS_VISIBLE) != 0;
+  windows_[hwnd] = {.params = params,
+                    .name = name,
+                    .visible = visible,
+                    .external = external,
+                    .needsPaint = visible};
+  creationOrder_.push_back(hwnd);
+  return hwnd;
+}
+
+Hwnd FakePlatform::CreateWindowExA(const platform::WindowParams& params) {
+  std::ostringstream call;
+  call << "CreateWindowExA(" << params.exStyle << ", " << Quoted(params.className) << ", "
+       << Quoted(params.title) << ", " << params.style << ", " << params.x << ", " << params.y
+       << ", " << params.width << ", " << params.height << ", " << Name(params.parent) << ")";
+  Record(call.str());
+  return AddWindow(params, false);
+}
+
+bool FakePlatform::DestroyWindow(Hwnd hwnd) {
+  Record("DestroyWindow(" + Name(hwnd) + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive || found->second.external) return false;
+  Destroy(hwnd);
+  return true;
+}
+
+// The window first, then its children.
+void FakePlatform::Destroy(Hwnd hwnd) {
+  Deliver(hwnd, WM_DESTROY, 0, 0);
+  for (Hwnd child : std::vector(creationOrder_)) {
+    const Window& window = windows_.at(child);
+    if (window.alive && !TopLevel(window) && window.params.parent == hwnd) Destroy(child);
+  }
+  Window& window = windows_.at(hwnd);
+  window.alive = false;
+  window.visible = false;
+  if (foreground_ == hwnd) foreground_ = {};
+  if (focus_ == hwnd) focus_ = {};
+  if (capture_ == hwnd) capture_ = {};
+  for (auto it = shell_.hotKeys.begin(); it != shell_.hotKeys.end();) {
+    it = it->first.first == hwnd ? shell_.hotKeys.erase(it) : std::next(it);
+  }
+}
+
+std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive || found->second.external) return 0;
+  if (platform::WindowProc* proc = found->second.params.proc) {
+    return proc->WndProc(hwnd, message, wParam, lParam);
+  }
+  if (found->second.params.className == "BUTTON") return ButtonProc(hwnd, message, wParam, lParam);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return 1;
+    case WM_PAINT:
+      windows_.at(hwnd).needsPaint = false;
+      return 0;
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) != WA_INACTIVE) MoveFocus(hwnd);
+      return 0;
+    case WM_SETICON:
+      windows_.at(hwnd).icon = platform::Hicon{static_cast<std::uintptr_t>(lParam)};
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kScClose) Deliver(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool FakePlatform::ShowWindow(Hwnd hwnd, int cmdShow) {
+  Record("ShowWindow(" + Name(hwnd) + ", " + std::to_string(cmdShow) + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  bool wasVisible = found->second.visible;
+  Show(hwnd, cmdShow);
+  return wasVisible;
+}
+
+bool FakePlatform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
+  Record("ShowWindowAsync(" + Name(hwnd) + ", " + std::to_string(cmdShow) + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  Show(hwnd, cmdShow);
+  return true;
+}
+
+bool FakePlatform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                                std::uint32_t flags) {
+  std::ostringstream call;
+  call << "SetWindowPos(" << Name(hwnd) << ", " << static_cast<std::intptr_t>(insertAfter) << ", "
+       << x << ", " << y << ", " << cx << ", " << cy << ", " << flags << ")";
+  Record(call.str());
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  bool resized = found->second.params.width != cx || found->second.params.height != cy;
+  found->second.params.x = x;
+  found->second.params.y = y;
+  found->second.params.width = cx;
+  found->second.params.height = cy;
+  if (resized) MarkForPaint(hwnd);
+  return true;
+}
+
+bool FakePlatform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
+  Record("SetWindowTextA(" + Name(hwnd) + ", " + Quoted(text) + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  found->second.params.title = text;
+  return true;
+}
+
+bool FakePlatform::SetForegroundWindow(Hwnd hwnd) {
+  Record("SetForegroundWindow(" + Name(hwnd) + ")");
+  Activate(hwnd);
+  return true;
+}
+
+// A window that is disabled loses the keyboard focus, its children's too.
+bool FakePlatform::EnableWindow(Hwnd hwnd, bool enable) {
+  Record("EnableWindow(" + Name(hwnd) + ", " + (enable ? "TRUE" : "FALSE") + ")");
+  auto found = windows_.find(hwnd);
+  if (found == windows_.end() || !found->second.alive) return false;
+  bool wasDisabled = !found->second.enabled;
+  found->second.enabled = enable;
+  if (!enable && Within(focus_, hwnd)) MoveFocus({});
+  return wasDisabled;
+}
+
+Hwnd FakePlatform::GetDesktopWindow() {
+  Record("GetDesktopWindow()");
+  return desktop_;
+}
+
+Hwnd FakePlatform::FindWindowA(const char* className, const char* windowName) {
+  Record("FindWindowA(" + (className ? Quoted(className) : "NULL") + ", " +
+         (windowName ? Quoted(windowName) : "NULL") + ")");
+  for (Hwnd hwnd : creationOrder_) {
+    const Window& window = windows_.at(hwnd);
+    if (!window.alive) continue;
+    if (className && window.params.className != className) continue;
+    if (windowName && window.params.title != windowName) continue;
+    if (hwnd == taskbar_ && !taskbarPresent) continue;
+    return hwnd;
+  }
+  return Hwnd{};
+}
+
+bool FakePlatform::GetCursorPos(platform::Point& point) {
+  Record("GetCursorPos()");
+  point = cursor;
+  return true;
+}
+
+int FakePlatform::GetSystemMetrics(int index) {
+  Record("GetSystemMetrics(" + std::to_string(index) + ")");
+  if (index == SM_CXSCREEN) return screenWidth;
+  if (index == SM_CYSCREEN) return screenHeight;
+  if (index == SM_CXICON || index == SM_CYICON) return 32;
+  return 0;
+}
+
+bool FakePlatform::AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
+                                      std::uint32_t exStyle) {
+  std::ostringstream call;
+  call << "AdjustWindowRectEx(" << rect.left << ", " << rect.top << ", " << rect.right << ", "
+       << rect.bottom << ", " << style << ", " << (menu ? "TRUE" : "FALSE") << ", " << exStyle
+       << ")";
+  Record(call.str());
+  platform::Rect frame = FrameOf(style);
+  rect = {rect.left + frame.left, rect.top + frame.top, rect.right + frame.right,
+          rect.bottom + frame.bottom};
+  return true;
+}
+
+// --- Painting, activation, focus and capture ---
+
+void FakePlatform::MarkForPaint(Hwnd hwnd) {
+  for (Hwnd other : creationOrder_) {
+    Window& window = windows_.at(other);
+    if (window.alive && window.visible && Within(other, hwnd)) window.needsPaint = true;
+  }
+}
+
+void FakePlatform::Activate(Hwnd hwnd) {
+  if (foreground_ == hwnd) return;
+  Hwnd previous = foreground_;
+  foreground_ = hwnd;
+  Deliver(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<std::intptr_t>(hwnd));
+  Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, static_cast<std::intptr_t>(previous));
+}
+
+void FakePlatform::Show(Hwnd hwnd, int cmdShow) {
+  Window& window = windows_.at(hwnd);
+  bool wasVisible = window.visible;
+  window.visible = cmdShow != SW_HIDE;
+  window.lastShow = cmdShow;
+  if (window.external) return;
+  if (cmdShow == SW_SHOWMAXIMIZED) {
+    // A window without a caption is maximised over the whole display.
+    window.params.x = 0;
+    window.params.y = 0;
+    window.params.width = screenWidth;
+    window.params.height = screenHeight;
+  }
+  if (!window.visible) {
+    if (Within(foreground_, hwnd)) {
+      Deliver(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+      foreground_ = {};
+    }
+    if (Within(focus_, hwnd)) MoveFocus({});
+    return;
+  }
+  if (!wasVisible || cmdShow == SW_SHOWMAXIMIZED) MarkForPaint(hwnd);
+  bool activating = cmdShow == SW_SHOWNORMAL || cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_SHOW;
+  if (activating && TopLevel(window)) Activate(hwnd);
+}
+
+void FakePlatform::NotifyParent(Hwnd button, std::uint32_t code) {
+  const Window& window = windows_.at(button);
+  Deliver(window.params.parent, WM_COMMAND,
+          static_cast<std::uintptr_t>(code << 16 | (window.params.id & 0xFFFF)),
+          static_cast<std::intptr_t>(button));
+}
+
+// The focus moves first; then the button that lost it and the one that got it tell their parents.
+void FakePlatform::MoveFocus(Hwnd hwnd) {
+  Hwnd previous = std::exchange(focus_, hwnd);
+  if (previous == hwnd) return;
+  auto notifies = [this](Hwnd other) {
+    auto found = windows_.find(other);
+    return found != windows_.end() && found->second.alive &&
+           found->second.params.className == "BUTTON" && (found->second.params.style & BS_NOTIFY);
+  };
+  if (notifies(previous)) NotifyParent(previous, BN_KILLFOCUS);
+  if (notifies(hwnd)) NotifyParent(hwnd, BN_SETFOCUS);
+}
+
+// The system's BUTTON class.
+std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) {
+  Window& window = windows_.at(hwnd);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      MoveFocus(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+      NotifyParent(hwnd, BN_CLICKED);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && focus_ == hwnd) NotifyParent(hwnd, BN_CLICKED);
+      return 0;
+    case WM_SETFONT:
+      window.font = platform::Hfont{wParam};
+      return 0;
+    case BM_SETSTYLE:
+      window.params.style = (window.params.style & ~0xFu) | (wParam & 0xF);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+platform::Hwnd FakePlatform::SetCapture(Hwnd hwnd) {
+  Record("SetCapture(" + Name(hwnd) + ")");
+  return std::exchange(capture_, hwnd);
+}
+
+bool FakePlatform::ReleaseCapture() {
+  Record("ReleaseCapture()");
+  capture_ = {};
+  return true;
+}
+
+platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
+  Record("SetFocus(" + Name(hwnd) + ")");
+  Hwnd previous = focus_;
+  auto found = windows_.find(hwnd);
+  if (hwnd != Hwnd{} && (found == windows_.end() || !found->second.alive)) return previous;
+  // A window of an inactive top-level window: that one is activated first.
+  Hwnd top = hwnd;
+  while (top != Hwnd{} && !TopLevel(windows_.at(top))) top = windows_.at(top).params.parent;
+  if (top != Hwnd{}) Activate(top);
+  MoveFocus(hwnd);
+  return previous;
+}
+
+}  // namespace fake

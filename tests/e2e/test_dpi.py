@@ -1,5 +1,8 @@
-"""Dusktray on the Windows of today: what its exe's manifest declares, the DPI awareness that Wine
-reads from it, and the About dialog and the confirmation screen at 144 pixels per inch."""
+"""Dusktray on the Windows of today: what its exe's manifest declares, and the About dialog and the
+confirmation screen at 144 pixels per inch.
+
+Wine does not let another process see a program's DPI awareness, nor does it scale anything for
+a program that is not aware, so the declaration is read from the exe itself."""
 
 import re
 import shutil
@@ -17,7 +20,6 @@ SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and later
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
 }
-SYSTEM_AWARE = "1"  # DPI_AWARENESS_SYSTEM_AWARE, as `probe dpi-awareness` prints it
 
 # What the forms were designed at: 96 pixels per inch, where their font's "0" is 13 pixels high.
 DESIGN_PPI, DESIGN_TEXT_HEIGHT = 96, 13
@@ -53,25 +55,17 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_system_dpi_awaren
     names = {element.tag.split("}")[-1] for element in root.iter()}
     assert not names & {"trustInfo", "requestedExecutionLevel"}, "a level turns virtualization off"
     assert "dpiAwareness" not in names
-    assert [element.text for element in root.iter() if element.tag.endswith("}dpiAware")] == ["true"]
-    assert [element.tag for element in root.iter() if element.tag.endswith("}dpiAware")] == [DPI_AWARE]
+    # Exactly "true": "true/pm" would claim per-monitor awareness.
+    assert [(e.tag, e.text) for e in root.iter() if e.tag.endswith("}dpiAware")] == [(DPI_AWARE, "true")]
     assert "permonitor" not in ET.tostring(root, encoding="unicode").lower()
 
     identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
     assert [identity.attrib for identity in identities] == [{
         "type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
         "processorArchitecture": "x86", "publicKeyToken": "6595b64144ccf1df", "language": "*"}]
-    supported = root.findall(f"{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")
+    supported = root.findall(
+        f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")
     assert {os.get("Id") for os in supported} == SUPPORTED_OS
-
-
-def test_wine_runs_it_system_dpi_aware_as_the_manifest_says(wine, installed):
-    # Without DpiScalingVer Wine makes every program per-monitor aware, whatever its manifest
-    # says; with it, Wine reads the manifest as Windows does.
-    wine.reg_add(DESKTOP_KEY, "DpiScalingVer", "4096", "REG_DWORD")
-    app = Dusktray(wine, installed)
-    awareness = [(w.cls, wine.probe("dpi-awareness", f"{w.hwnd:x}")) for w in app.windows()]
-    assert awareness and all(value == [[SYSTEM_AWARE]] for _, value in awareness), awareness
 
 
 def assert_nothing_clipped(window: harness.Window, children: list[harness.Child]) -> None:

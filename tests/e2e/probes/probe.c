@@ -12,8 +12,6 @@
  *                                it), at every depth: hwnd parent visible window-rect
  *                                client-rect class text
  *   dpi                          the screen's pixels per inch (LOGPIXELSY)
- *   dpi-awareness HWND           the DPI awareness the window was created with: 0 unaware,
- *                                1 system aware, 2 per-monitor aware
  *   text-height FACE HEIGHT      the height DrawText's DT_CALCRECT gives "0" on the screen in
  *                                the font FACE of LOGFONT height HEIGHT
  *   tray                         the notification area: one "tray" line with its window, then
@@ -171,14 +169,6 @@ static int dpi(void)
     print_line("%d\n", GetDeviceCaps(screen, LOGPIXELSY));
     ReleaseDC(NULL, screen);
     return 0;
-}
-
-static int dpi_awareness(HWND window)
-{
-    DPI_AWARENESS awareness =
-        GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window));
-    print_line("%d\n", (int)awareness);
-    return awareness == DPI_AWARENESS_INVALID ? 1 : 0;
 }
 
 static int text_height(const char *face, int height)
@@ -350,8 +340,6 @@ int main(int argc, char **argv)
     if (strcmp(command, "children") == 0 && argc > 2)
         return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
     if (strcmp(command, "dpi") == 0) return dpi();
-    if (strcmp(command, "dpi-awareness") == 0 && argc > 2)
-        return dpi_awareness((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16));
     if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
     if (strcmp(command, "close") == 0 && argc > 2) return close_window(argv[2], argc > 3 ? argv[3] : NULL);
     if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
@@ -360,7 +348,7 @@ int main(int argc, char **argv)
     if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
     if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
     if (strcmp(command, "refuse-end") == 0) return refuse_end();
-    fprintf(stderr, "usage: probe desktop|windows|children|dpi|dpi-awareness|text-height|tray|"
-                    "close|query-end|logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
+    fprintf(stderr, "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
+                    "logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
     return 2;
 }

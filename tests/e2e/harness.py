@@ -90,6 +90,7 @@ class Window:
     pid: int  # the Windows process id
     exe: str
     visible: bool
+    enabled: bool
     rect: Rect
     client: Rect
     cls: str
@@ -98,11 +99,13 @@ class Window:
 
 @dataclass(frozen=True)
 class Child:
-    """A child window (a control) of a top-level window; its rect is in screen coordinates."""
+    """A child window (a control) of a top-level window; its rects are in screen coordinates."""
 
     hwnd: int
+    parent: int
     visible: bool
     rect: Rect
+    client: Rect
     cls: str
     text: str
 
@@ -212,6 +215,35 @@ def relay_calls(trace: str, function: str) -> list[str]:
     call = re.compile(rf"^[0-9a-f]+:Call {re.escape(module)}\.{re.escape(name)}\((.*)\) ret=[0-9a-f]+$",
                       re.IGNORECASE | re.MULTILINE)
     return call.findall(trace)
+
+
+def relay_returns(trace: str, function: str) -> list[str]:
+    """The return values of every call of `function` in a +relay trace, oldest first, as hexadecimal
+    words; for a function that calls nothing traced they pair with relay_calls by position."""
+    module, name = function.split(".")
+    ret = re.compile(rf"^[0-9a-f]+:Ret  {re.escape(module)}\.{re.escape(name)}\(\) retval=([0-9a-f]+) ret=",
+                     re.IGNORECASE | re.MULTILINE)
+    return ret.findall(trace)
+
+
+@dataclass(frozen=True)
+class Message:
+    hwnd: int
+    name: str  # as Wine names it: "WM_HOTKEY", "WM_USER+1"
+    wparam: int
+    lparam: int
+
+
+_WINDOW_PROC_RET = re.compile(
+    r"^[0-9a-f]+:Ret  window proc [0-9A-F]+ \(hwnd=([0-9A-F]+),msg=([^,]+),wp=([0-9a-f]+),lp=([0-9a-f]+)\)",
+    re.MULTILINE)
+
+
+def handled_messages(trace: str) -> list[Message]:
+    """Every message that a window procedure has returned from, oldest first, from a +relay trace
+    (Wine traces window procedures whatever RelayInclude says)."""
+    return [Message(int(hwnd, 16), name, int(wp, 16), int(lp, 16))
+            for hwnd, name, wp, lp in _WINDOW_PROC_RET.findall(trace)]
 
 
 @dataclass(frozen=True)
@@ -473,16 +505,24 @@ class WineSession:
 
     def windows(self) -> list[Window]:
         return [
-            Window(int(f[0], 16), int(f[1]), f[2], f[3] == "1", Rect.parse(f[4]), Rect.parse(f[5]), f[6], f[7])
+            Window(int(f[0], 16), int(f[1]), f[2], f[3] == "1", f[4] == "1", Rect.parse(f[5]),
+                   Rect.parse(f[6]), f[7], f[8])
             for f in self.probe("windows")
         ]
 
     def children(self, window: Window) -> list[Child]:
-        return [Child(int(f[0], 16), f[1] == "1", Rect.parse(f[2]), f[3], f[4] if len(f) > 4 else "")
+        return [Child(int(f[0], 16), int(f[1], 16), f[2] == "1", Rect.parse(f[3]), Rect.parse(f[4]), f[5],
+                      f[6] if len(f) > 6 else "")
                 for f in self.probe("children", f"{window.hwnd:x}")]
 
     def tray_icons(self) -> list[TrayIcon]:
         return [TrayIcon(f[1], Rect.parse(f[2])) for f in self.probe("tray") if f[0] == "icon"]
+
+    def icon_windows(self) -> list[int]:
+        """The windows that have added an icon to the notification area, oldest first, from the
+        desktop's +systray trace."""
+        return [int(hwnd, 16) for hwnd in re.findall(r"add_icon id=0x[0-9a-f]+, hwnd=([0-9A-F]+)",
+                                                     self.desktop.trace())]
 
     def wait_tray_icon(self, tip: str, timeout: float = DEADLINE) -> TrayIcon:
         return wait_for(
@@ -565,6 +605,18 @@ class WineSession:
             return shot if condition(shot) else None
 
         return wait_for(shown, what, timeout, interval=0.2)
+
+    def settled_screenshot(self, name: str = "screen") -> Screenshot:
+        """A screenshot once the screen has stopped changing: the same as the one before it."""
+        previous = [self.screenshot(name)]
+
+        def settled():
+            shot = self.screenshot(name)
+            same = shot._rgb == previous[0]._rgb
+            previous[0] = shot
+            return shot if same else None
+
+        return wait_for(settled, "the screen to settle", interval=0.3)
 
     def _xdotool(self, *args) -> str:
         return subprocess.run(["xdotool", *map(str, args)], env={**os.environ, "DISPLAY": self.display},

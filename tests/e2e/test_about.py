@@ -122,3 +122,20 @@ def test_moved_dialog_comes_back_where_it_was_left(wine, app):
     wait_hidden(app)
     app.choose("About")
     assert wait_shown(app).rect == moved.rect
+
+
+def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app):
+    app.choose("About")
+    assert wait_shown(app).enabled
+    wine.key("alt+6")
+    # Its panel's frame is painted from inside the screen's modal display, so the display has
+    # begun once it can be seen.
+    panel_corner = (272, 240)
+    wine.wait_screen(lambda s: s.pixel(*panel_corner) == (255, 255, 255), "the confirmation screen")
+    [dialog] = about_dialogs(app)
+    assert not dialog.enabled, "keys and clicks could reach the dialog behind the screen"
+
+    wine.key("Escape")
+    harness.wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)),
+                     "the dialog to be enabled again")
+    assert not [w for w in app.windows() if w.cls == "TForm3" and w.visible]

@@ -33,20 +33,6 @@ def calls(app, function):
     return harness.relay_calls(app.process.trace(), function)
 
 
-def settled_screenshot(wine):
-    """A screenshot once the screen has stopped changing."""
-    previous = [wine.screenshot()]
-
-    def settled():
-        shot = wine.screenshot()
-        same = shot.pixels(harness.Rect(0, 0, *harness.SCREEN)) == previous[0].pixels(
-            harness.Rect(0, 0, *harness.SCREEN))
-        previous[0] = shot
-        return shot if same else None
-
-    return harness.wait_for(settled, "the screen to settle", interval=0.3)
-
-
 def visible_window(wine, exe, count):
     return harness.wait_for(
         lambda: len([w for w in wine.windows() if w.exe.lower() == exe and w.visible]) >= count,
@@ -95,14 +81,17 @@ def screen_mismatches(shot, desktop):
 
 
 def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, installed):
-    wine.start("notepad", name="early")  # on the desktop when Dusktray starts
-    visible_window(wine, "notepad.exe", 1)
-    desktop = settled_screenshot(wine)
+    # On the desktop when Dusktray starts. The snapshot is compared with a screenshot taken before,
+    # so nothing on the desktop may change by itself: Notepad's blinking caret would, WineMine's
+    # board stays as drawn until it is clicked.
+    wine.start("winemine", name="early")
+    visible_window(wine, "winemine.exe", 1)
+    desktop = wine.settled_screenshot()
     app = start_traced(wine, installed)
     wine.start("winver", name="late")  # opened after start-up: not in the snapshot
     visible_window(wine, "winver.exe", 1)
     above_taskbar = harness.Rect(0, 0, harness.SCREEN[0], TASKBAR_TOP)
-    assert settled_screenshot(wine).pixels(above_taskbar) != desktop.pixels(above_taskbar)
+    assert wine.settled_screenshot().pixels(above_taskbar) != desktop.pixels(above_taskbar)
 
     app.choose("ShutDown  (Alt+6)")
     try:

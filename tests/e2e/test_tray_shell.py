@@ -105,24 +105,84 @@ def test_cancelled_session_end_keeps_icon_and_menu(wine, app):
     assert app.process.exit_code() == 0
 
 
+def error_box(app) -> harness.Window:
+    return harness.wait_for(
+        lambda: next((w for w in app.visible_windows() if w.cls == "#32770"), None), "the error box")
+
+
+def press_ok(wine, box: harness.Window) -> None:
+    ok = next(c for c in wine.children(box) if c.text == "OK")
+    wine.click(*ok.rect.center)
+
+
 def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
     app.choose("Options", "Show Warnings")
     app.choose("Options", "Show Warnings")  # the key now exists, with warnings on
     assert wine.probe("deny-write", OPTIONS_KEY) == [["RegSetKeySecurity 0"]]
     app.choose("Options", "Show Warnings")
 
-    box = harness.wait_for(
-        lambda: next((w for w in app.visible_windows() if w.cls == "#32770"), None), "the error box")
+    box = error_box(app)
     assert box.title == "Dusktray"
-    texts = [c.text for c in wine.children(box)]
-    assert "Failed to set data for 'SetMenu'" in texts
-    ok = next(c for c in wine.children(box) if c.text == "OK")
-    wine.click(*ok.rect.center)
+    assert "Failed to set data for 'SetMenu'" in [c.text for c in wine.children(box)]
+    press_ok(wine, box)
     harness.wait_for(lambda: not app.visible_windows(), "the box to close")
     assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
     options, _ = app.open_options()
     assert [i.checked for i in options.items] == [False, False]
     app.close_menu()
+
+
+WM_LBUTTONUP, WM_RBUTTONUP = 0x202, 0x205  # the mouse messages the tray passes to the icon's window
+
+
+def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothing(wine, installed):
+    # With the options key read-only and warnings unticked, the end's save fails and its error
+    # box waits for OK while the icon and the hot keys are still there.
+    assert wine.probe("deny-write", OPTIONS_KEY) == [["RegSetKeySecurity 0"]]
+    wine.set_relay(include=["user32.CreateWindowExA", "user32.ExitWindowsEx", "user32.PostMessageA",
+                            "kernel32.Sleep"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.choose("Options", "Show Warnings")
+    press_ok(wine, error_box(app))
+    harness.wait_for(lambda: not app.visible_windows(), "the toggle's box to close")
+    app.choose("Exit")
+    box = error_box(app)
+    assert box.title == "Dusktray"
+    assert "Failed to set data for 'SetMenu'" in [c.text for c in wine.children(box)]
+    [icon_window] = wine.icon_windows()
+
+    def handled(message) -> int:
+        return len([m for m in harness.handled_messages(app.process.trace()) if message(m)])
+
+    def crashed() -> bool:
+        return "page fault" in app.process.trace()
+
+    # Each input is followed until the program's window procedure has returned from it: a menu
+    # choice is carried out inside the icon's right-button message.
+    for what, act, message in [
+        ("Alt+6", lambda: wine.key("alt+6"), lambda m: m.name == "WM_HOTKEY"),
+        ("ShutDown from the menu", lambda: app.choose("ShutDown  (Alt+6)"),
+         lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
+        ("About from the menu", lambda: app.choose("About"),
+         lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
+        ("a left click on the icon", lambda: wine.click(*app.icon.rect.center),
+         lambda m: m.hwnd == icon_window and m.lparam == WM_LBUTTONUP),
+    ]:
+        before = handled(message)
+        act()
+        harness.wait_for(lambda: handled(message) > before or crashed(), f"{what} to be handled")
+        assert not crashed(), f"the program crashed on {what}"
+
+    press_ok(wine, box)
+    assert app.process.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+    trace = app.process.trace()
+    assert "page fault" not in trace
+    created = harness.relay_calls(trace, "user32.CreateWindowExA")
+    assert not [args for args in created if '"TForm3"' in args or '"TAboutBox"' in args]
+    assert harness.relay_calls(trace, "user32.ExitWindowsEx") == []
+    assert not [args for args in harness.relay_calls(trace, "user32.PostMessageA") if ",00000112," in args]
+    assert harness.relay_calls(trace, "kernel32.Sleep") == [], "the left click's wait"
 
 
 def test_new_notification_area_gets_the_icon_back(wine, app):
@@ -133,6 +193,23 @@ def test_new_notification_area_gets_the_icon_back(wine, app):
     menu, _ = app.open_menu()
     assert menu.captions == MENU
     app.close_menu()
+
+
+def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_filter(wine, installed):
+    # An elevated copy would otherwise never hear of a restarted Explorer; Wine has no such
+    # filter, so the call itself is what can be seen.
+    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+    trace = app.process.trace()
+    registered = harness.relay_calls(trace, "user32.RegisterWindowMessageA")
+    message = int(harness.relay_returns(trace, "user32.RegisterWindowMessageA")[
+        next(i for i, args in enumerate(registered) if args.endswith(' "TaskbarCreated"'))], 16)
+    [icon_window] = wine.icon_windows()
+    assert harness.relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
+        f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
 
 
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):

@@ -5,10 +5,15 @@
  *   desktop                      keeps the session's desktop up: waits until the taskbar exists,
  *                                prints "ready", then idles; Wine's desktop and its system
  *                                processes inherit this probe's debug channels and log files
- *   windows                      every top-level window: hwnd pid exe visible window-rect
- *                                client-rect class title (rects left,top,right,bottom, screen)
+ *   windows                      every top-level window: hwnd pid exe visible enabled
+ *                                window-rect client-rect class title (rects
+ *                                left,top,right,bottom, screen)
  *   children HWND                the child windows of a window (hex handle, as `windows` prints
- *                                it): hwnd visible window-rect class text
+ *                                it), at every depth: hwnd parent visible window-rect
+ *                                client-rect class text
+ *   dpi                          the screen's pixels per inch (LOGPIXELSY)
+ *   text-height FACE HEIGHT      the height DrawText's DT_CALCRECT gives "0" on the screen in
+ *                                the font FACE of LOGFONT height HEIGHT
  *   tray                         the notification area: one "tray" line with its window, then
  *                                one "icon" line per icon: tip left,top,right,bottom (screen)
  *   close CLASS [TITLE]          sends WM_CLOSE to the window found by class ("-" for any)
@@ -75,9 +80,9 @@ static BOOL CALLBACK print_window(HWND window, LPARAM unused)
     GetWindowRect(window, &r);
     GetClientRect(window, &c);
     MapWindowPoints(window, NULL, (POINT *)&c, 2);
-    print_line("%p\t%lu\t%s\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window, pid,
-               exe, IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right, r.bottom, c.left, c.top,
-               c.right, c.bottom, cls, title);
+    print_line("%p\t%lu\t%s\t%d\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window,
+               pid, exe, IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, r.left,
+               r.top, r.right, r.bottom, c.left, c.top, c.right, c.bottom, cls, title);
     return TRUE;
 }
 
@@ -89,10 +94,13 @@ static BOOL CALLBACK print_child(HWND window, LPARAM unused)
     GetWindowTextA(window, text, sizeof text);
     for (char *at = text; *at; ++at)
         if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' ';
-    RECT r;
+    RECT r, c;
     GetWindowRect(window, &r);
-    print_line("%p\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window, IsWindowVisible(window) ? 1 : 0,
-               r.left, r.top, r.right, r.bottom, cls, text);
+    GetClientRect(window, &c);
+    MapWindowPoints(window, NULL, (POINT *)&c, 2);
+    print_line("%p\t%p\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window,
+               (void *)GetParent(window), IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right,
+               r.bottom, c.left, c.top, c.right, c.bottom, cls, text);
     return TRUE;
 }
 
@@ -152,6 +160,30 @@ static int tray(void)
     EnumWindows(print_icons_of, (LPARAM)&walk);
     VirtualFreeEx(walk.process, remote, 0, MEM_RELEASE);
     CloseHandle(walk.process);
+    return 0;
+}
+
+static int dpi(void)
+{
+    HDC screen = GetDC(NULL);
+    print_line("%d\n", GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(NULL, screen);
+    return 0;
+}
+
+static int text_height(const char *face, int height)
+{
+    HDC screen = GetDC(NULL);
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, face);
+    HGDIOBJ old = SelectObject(screen, font);
+    RECT r = {0, 0, 0, 0};
+    DrawTextA(screen, "0", 1, &r, DT_CALCRECT);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(NULL, screen);
+    print_line("%ld\n", r.bottom - r.top);
     return 0;
 }
 
@@ -307,6 +339,8 @@ int main(int argc, char **argv)
     if (strcmp(command, "tray") == 0) return tray();
     if (strcmp(command, "children") == 0 && argc > 2)
         return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
+    if (strcmp(command, "dpi") == 0) return dpi();
+    if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
     if (strcmp(command, "close") == 0 && argc > 2) return close_window(argv[2], argc > 3 ? argv[3] : NULL);
     if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
     if (strcmp(command, "logoff") == 0) return logoff();
@@ -314,7 +348,7 @@ int main(int argc, char **argv)
     if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
     if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
     if (strcmp(command, "refuse-end") == 0) return refuse_end();
-    fprintf(stderr, "usage: probe desktop|windows|children|tray|close|query-end|logoff|tray-reset|deny-write|"
-                    "hold-hotkey|refuse-end\n");
+    fprintf(stderr, "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
+                    "logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
     return 2;
 }

@@ -1,0 +1,118 @@
+"""Dusktray on the Windows of today: what its exe's manifest declares, and the About dialog and the
+confirmation screen at 144 pixels per inch.
+
+Wine does not let another process see a program's DPI awareness, nor does it scale anything for
+a program that is not aware, so the declaration is read from the exe itself."""
+
+import re
+import shutil
+import xml.etree.ElementTree as ET
+
+import harness
+from dusktray import SCREENSHOTS, Dusktray
+
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
+FONTS_KEY = r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"
+ASM = "{urn:schemas-microsoft-com:asm.v1}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+DPI_AWARE = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware"
+SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and later
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+
+# What the forms were designed at: 96 pixels per inch, where their font's "0" is 13 pixels high.
+DESIGN_PPI, DESIGN_TEXT_HEIGHT = 96, 13
+FONT = ("MS Sans Serif", -11)
+ABOUT_CLIENT = (337, 175)
+ABOUT_OK = (255, 140, 75, 25)
+CONFIRM_PANEL = (272, 240, 265, 89)
+
+
+def mul_div(number: int, numerator: int, denominator: int) -> int:
+    """Windows' MulDiv: rounded half away from zero."""
+    product = number * numerator
+    quotient = (abs(product) + denominator // 2) // denominator
+    return quotient if product >= 0 else -quotient
+
+
+def scaled(bounds, text_height: int, origin: tuple[int, int]) -> harness.Rect:
+    """Designed bounds (left, top, width, height) as the form library scales them, on the screen:
+    the far edges are scaled too, so that neighbours that touch still touch."""
+    left, top, width, height = bounds
+    return harness.Rect(*(mul_div(v, text_height, DESIGN_TEXT_HEIGHT)
+                          for v in (left, top, left + width, top + height))).offset(*origin)
+
+
+def manifest(exe) -> ET.Element:
+    # The manifest resource is the XML text itself.
+    [text] = re.findall(rb"<assembly\b.*?</assembly>", exe.read_bytes(), re.DOTALL)
+    return ET.fromstring(text)
+
+
+def test_the_manifest_asks_for_no_execution_level_and_declares_system_dpi_awareness(dusktray_exe):
+    root = manifest(dusktray_exe)
+    names = {element.tag.split("}")[-1] for element in root.iter()}
+    assert not names & {"trustInfo", "requestedExecutionLevel"}, "a level turns virtualization off"
+    assert "dpiAwareness" not in names
+    # Exactly "true": "true/pm" would claim per-monitor awareness.
+    assert [(e.tag, e.text) for e in root.iter() if e.tag.endswith("}dpiAware")] == [(DPI_AWARE, "true")]
+    assert "permonitor" not in ET.tostring(root, encoding="unicode").lower()
+
+    identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
+    assert [identity.attrib for identity in identities] == [{
+        "type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+        "processorArchitecture": "x86", "publicKeyToken": "6595b64144ccf1df", "language": "*"}]
+    supported = root.findall(
+        f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")
+    assert {os.get("Id") for os in supported} == SUPPORTED_OS
+
+
+def assert_nothing_clipped(window: harness.Window, children: list[harness.Child]) -> None:
+    """Every control lies inside its parent's client area."""
+    clients = {window.hwnd: window.client, **{child.hwnd: child.client for child in children}}
+    for child in children:
+        client = clients[child.parent]
+        assert (client.left <= child.rect.left and child.rect.right <= client.right
+                and client.top <= child.rect.top and child.rect.bottom <= client.bottom), child
+
+
+def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine, installed):
+    for key in (DESKTOP_KEY, FONTS_KEY):
+        wine.reg_add(key, "LogPixels", "144", "REG_DWORD")
+    assert wine.probe("dpi") == [["144"]]
+    face, height = FONT
+    [[measured]] = wine.probe("text-height", face, str(mul_div(height, 144, DESIGN_PPI)))
+    text_height = int(measured)
+    assert text_height != DESIGN_TEXT_HEIGHT, "else nothing would be scaled"
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+
+    app = Dusktray(wine, installed)
+    app.choose("About")
+    dialog = harness.wait_for(
+        lambda: next((w for w in app.windows() if w.cls == "TAboutBox" and w.visible), None),
+        "the About dialog")
+    assert (dialog.client.width, dialog.client.height) == tuple(
+        mul_div(v, text_height, DESIGN_TEXT_HEIGHT) for v in ABOUT_CLIENT)
+    assert dialog.rect.left == (harness.SCREEN[0] - dialog.rect.width) // 2
+    assert dialog.rect.top == (harness.SCREEN[1] - dialog.rect.height) // 2
+    controls = wine.children(dialog)
+    [ok] = [c for c in controls if c.text == "OK"]
+    assert ok.rect == scaled(ABOUT_OK, text_height, (dialog.client.left, dialog.client.top))
+    assert_nothing_clipped(dialog, controls)
+    shutil.copy(wine.settled_screenshot("about").path, SCREENSHOTS / "about-144dpi.png")
+
+    wine.click(*ok.rect.center)
+    harness.wait_for(lambda: not app.visible_windows(), "the About dialog to hide")
+    wine.key("alt+6")
+    screen = harness.wait_for(
+        lambda: next((w for w in app.windows() if w.cls == "TForm3" and w.visible), None),
+        "the confirmation screen")
+    assert screen.rect == harness.Rect(0, 0, *harness.SCREEN)
+    controls = wine.children(screen)
+    [panel] = [c for c in controls if c.cls == "TPanel" and c.parent == screen.hwnd]
+    assert panel.rect == scaled(CONFIRM_PANEL, text_height, (screen.client.left, screen.client.top))
+    assert_nothing_clipped(screen, controls)
+    shutil.copy(wine.settled_screenshot("confirm").path, SCREENSHOTS / "confirm-144dpi.png")
+    wine.key("Escape")
+    harness.wait_for(lambda: not app.visible_windows(), "the screen to close")

@@ -30,6 +30,7 @@
  *   refuse-end                   a window that answers FALSE to WM_QUERYENDSESSION
  */
 #include <windows.h>
+// First: the Windows headers below build on it.
 #include <commctrl.h>
 #include <sddl.h>
 #include <shellapi.h>
@@ -38,317 +39,303 @@
 #include <string.h>
 #include <tlhelp32.h>
 
-static void print_line(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    /* The harness reads the output file while the probe is still running. */
-    fflush(stdout);
+static void print_line(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprintf(format, args);
+  va_end(args);
+  /* The harness reads the output file while the probe is still running. */
+  fflush(stdout);
 }
 
-static BOOL exe_of(DWORD pid, char *exe, size_t size)
-{
-    BOOL found = FALSE;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {.dwSize = sizeof entry};
-    for (BOOL more = Process32First(snapshot, &entry); more && !found;
-         more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == pid) {
-            lstrcpynA(exe, entry.szExeFile, (int)size);
-            found = TRUE;
-        }
+static BOOL exe_of(DWORD pid, char* exe, size_t size) {
+  BOOL found = FALSE;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {.dwSize = sizeof entry};
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ProcessID == pid) {
+      lstrcpynA(exe, entry.szExeFile, (int)size);
+      found = TRUE;
     }
-    CloseHandle(snapshot);
-    if (!found) lstrcpynA(exe, "?", (int)size);
-    return found;
+  }
+  CloseHandle(snapshot);
+  if (!found) lstrcpynA(exe, "?", (int)size);
+  return found;
 }
 
-static BOOL CALLBACK print_window(HWND window, LPARAM unused)
-{
-    (void)unused;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char exe[MAX_PATH], cls[256], title[256];
-    exe_of(pid, exe, sizeof exe);
-    GetClassNameA(window, cls, sizeof cls);
-    GetWindowTextA(window, title, sizeof title);
-    for (char *at = title; *at; ++at)
-        if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' '; /* keep one record a line */
-    RECT r, c;
-    GetWindowRect(window, &r);
-    GetClientRect(window, &c);
-    MapWindowPoints(window, NULL, (POINT *)&c, 2);
-    print_line("%p\t%lu\t%s\t%d\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window,
-               pid, exe, IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, r.left,
-               r.top, r.right, r.bottom, c.left, c.top, c.right, c.bottom, cls, title);
-    return TRUE;
+static BOOL CALLBACK print_window(HWND window, LPARAM unused) {
+  (void)unused;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char exe[MAX_PATH], cls[256], title[256];
+  exe_of(pid, exe, sizeof exe);
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, title, sizeof title);
+  for (char* at = title; *at; ++at)
+    if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' '; /* keep one record a line */
+  RECT r, c;
+  GetWindowRect(window, &r);
+  GetClientRect(window, &c);
+  MapWindowPoints(window, NULL, (POINT*)&c, 2);
+  print_line("%p\t%lu\t%s\t%d\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void*)window, pid,
+             exe, IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, r.left, r.top,
+             r.right, r.bottom, c.left, c.top, c.right, c.bottom, cls, title);
+  return TRUE;
 }
 
-static BOOL CALLBACK print_child(HWND window, LPARAM unused)
-{
-    (void)unused;
-    char cls[256], text[512];
-    GetClassNameA(window, cls, sizeof cls);
-    GetWindowTextA(window, text, sizeof text);
-    for (char *at = text; *at; ++at)
-        if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' ';
-    RECT r, c;
-    GetWindowRect(window, &r);
-    GetClientRect(window, &c);
-    MapWindowPoints(window, NULL, (POINT *)&c, 2);
-    print_line("%p\t%p\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void *)window,
-               (void *)GetParent(window), IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right,
-               r.bottom, c.left, c.top, c.right, c.bottom, cls, text);
-    return TRUE;
+static BOOL CALLBACK print_child(HWND window, LPARAM unused) {
+  (void)unused;
+  char cls[256], text[512];
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  for (char* at = text; *at; ++at)
+    if (*at == '\t' || *at == '\n' || *at == '\r') *at = ' ';
+  RECT r, c;
+  GetWindowRect(window, &r);
+  GetClientRect(window, &c);
+  MapWindowPoints(window, NULL, (POINT*)&c, 2);
+  print_line("%p\t%p\t%d\t%ld,%ld,%ld,%ld\t%ld,%ld,%ld,%ld\t%s\t%s\n", (void*)window,
+             (void*)GetParent(window), IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right,
+             r.bottom, c.left, c.top, c.right, c.bottom, cls, text);
+  return TRUE;
 }
 
 /* The tray keeps one tool tip per icon, owned by the tray window, whose tool covers the icon. Its
  * tools are read through memory in the tray's process, as messages carry no pointers across. */
 struct tray_walk {
-    HWND tray;
-    HANDLE process;
-    TTTOOLINFOW *remote_info;
-    WCHAR *remote_text;
+  HWND tray;
+  HANDLE process;
+  TTTOOLINFOW* remote_info;
+  WCHAR* remote_text;
 };
 
-static BOOL CALLBACK print_icons_of(HWND tip, LPARAM param)
-{
-    struct tray_walk *walk = (struct tray_walk *)param;
-    char cls[64];
-    GetClassNameA(tip, cls, sizeof cls);
-    if (strcmp(cls, TOOLTIPS_CLASSA) != 0 || GetWindow(tip, GW_OWNER) != walk->tray) return TRUE;
-    LRESULT count = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        TTTOOLINFOW info = {.cbSize = sizeof info, .lpszText = walk->remote_text};
-        WCHAR text[256] = {0};
-        WriteProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
-        WriteProcessMemory(walk->process, walk->remote_text, text, sizeof text, NULL);
-        if (!SendMessageW(tip, TTM_ENUMTOOLSW, (WPARAM)i, (LPARAM)walk->remote_info)) continue;
-        ReadProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
-        ReadProcessMemory(walk->process, walk->remote_text, text, sizeof text - sizeof(WCHAR), NULL);
-        if (IsRectEmpty(&info.rect)) continue; /* an icon that is not displayed */
-        MapWindowPoints(info.hwnd, NULL, (POINT *)&info.rect, 2);
-        char tip_text[512];
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, tip_text, sizeof tip_text, NULL, NULL);
-        print_line("icon\t%s\t%ld,%ld,%ld,%ld\n", tip_text, info.rect.left, info.rect.top,
-                   info.rect.right, info.rect.bottom);
-    }
-    return TRUE;
+static BOOL CALLBACK print_icons_of(HWND tip, LPARAM param) {
+  struct tray_walk* walk = (struct tray_walk*)param;
+  char cls[64];
+  GetClassNameA(tip, cls, sizeof cls);
+  if (strcmp(cls, TOOLTIPS_CLASSA) != 0 || GetWindow(tip, GW_OWNER) != walk->tray) return TRUE;
+  LRESULT count = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TTTOOLINFOW info = {.cbSize = sizeof info, .lpszText = walk->remote_text};
+    WCHAR text[256] = {0};
+    WriteProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
+    WriteProcessMemory(walk->process, walk->remote_text, text, sizeof text, NULL);
+    if (!SendMessageW(tip, TTM_ENUMTOOLSW, (WPARAM)i, (LPARAM)walk->remote_info)) continue;
+    ReadProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
+    ReadProcessMemory(walk->process, walk->remote_text, text, sizeof text - sizeof(WCHAR), NULL);
+    if (IsRectEmpty(&info.rect)) continue; /* an icon that is not displayed */
+    MapWindowPoints(info.hwnd, NULL, (POINT*)&info.rect, 2);
+    char tip_text[512];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, tip_text, sizeof tip_text, NULL, NULL);
+    print_line("icon\t%s\t%ld,%ld,%ld,%ld\n", tip_text, info.rect.left, info.rect.top,
+               info.rect.right, info.rect.bottom);
+  }
+  return TRUE;
 }
 
-static int tray(void)
-{
-    HWND window = FindWindowA("Shell_TrayWnd", NULL);
-    if (!window) {
-        print_line("no tray\n");
-        return 1;
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    print_line("tray\t%p\t%d\t%ld,%ld,%ld,%ld\n", (void *)window, IsWindowVisible(window) ? 1 : 0,
-               r.left, r.top, r.right, r.bottom);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    struct tray_walk walk = {.tray = window};
-    walk.process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!walk.process) return 1;
-    BYTE *remote = VirtualAllocEx(walk.process, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
-    walk.remote_info = (TTTOOLINFOW *)remote;
-    walk.remote_text = (WCHAR *)(remote + 1024);
-    EnumWindows(print_icons_of, (LPARAM)&walk);
-    VirtualFreeEx(walk.process, remote, 0, MEM_RELEASE);
-    CloseHandle(walk.process);
-    return 0;
+static int tray(void) {
+  HWND window = FindWindowA("Shell_TrayWnd", NULL);
+  if (!window) {
+    print_line("no tray\n");
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(window, &r);
+  print_line("tray\t%p\t%d\t%ld,%ld,%ld,%ld\n", (void*)window, IsWindowVisible(window) ? 1 : 0,
+             r.left, r.top, r.right, r.bottom);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  struct tray_walk walk = {.tray = window};
+  walk.process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!walk.process) return 1;
+  BYTE* remote = VirtualAllocEx(walk.process, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
+  walk.remote_info = (TTTOOLINFOW*)remote;
+  walk.remote_text = (WCHAR*)(remote + 1024);
+  EnumWindows(print_icons_of, (LPARAM)&walk);
+  VirtualFreeEx(walk.process, remote, 0, MEM_RELEASE);
+  CloseHandle(walk.process);
+  return 0;
 }
 
-static int dpi(void)
-{
-    HDC screen = GetDC(NULL);
-    print_line("%d\n", GetDeviceCaps(screen, LOGPIXELSY));
-    ReleaseDC(NULL, screen);
-    return 0;
+static int dpi(void) {
+  HDC screen = GetDC(NULL);
+  print_line("%d\n", GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(NULL, screen);
+  return 0;
 }
 
-static int text_height(const char *face, int height)
-{
-    HDC screen = GetDC(NULL);
-    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, face);
-    HGDIOBJ old = SelectObject(screen, font);
-    RECT r = {0, 0, 0, 0};
-    DrawTextA(screen, "0", 1, &r, DT_CALCRECT);
-    SelectObject(screen, old);
-    DeleteObject(font);
-    ReleaseDC(NULL, screen);
-    print_line("%ld\n", r.bottom - r.top);
-    return 0;
+static int text_height(const char* face, int height) {
+  HDC screen = GetDC(NULL);
+  HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face);
+  HGDIOBJ old = SelectObject(screen, font);
+  RECT r = {0, 0, 0, 0};
+  DrawTextA(screen, "0", 1, &r, DT_CALCRECT);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(NULL, screen);
+  print_line("%ld\n", r.bottom - r.top);
+  return 0;
 }
 
-static int close_window(const char *cls, const char *title)
-{
-    HWND window = FindWindowA(strcmp(cls, "-") == 0 ? NULL : cls, title);
-    if (!window) {
-        print_line("no window\n");
-        return 2;
-    }
-    DWORD_PTR result = 0;
-    BOOL answered = SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 20000, &result) != 0;
-    print_line("%s\n", answered ? "closed" : "no answer");
-    return answered ? 0 : 1;
+static int close_window(const char* cls, const char* title) {
+  HWND window = FindWindowA(strcmp(cls, "-") == 0 ? NULL : cls, title);
+  if (!window) {
+    print_line("no window\n");
+    return 2;
+  }
+  DWORD_PTR result = 0;
+  BOOL answered = SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 20000, &result) != 0;
+  print_line("%s\n", answered ? "closed" : "no answer");
+  return answered ? 0 : 1;
 }
 
 struct query_walk {
-    const char *exe;
-    UINT message;
-    WPARAM wparam;
+  const char* exe;
+  UINT message;
+  WPARAM wparam;
 };
 
-static BOOL CALLBACK query_window(HWND window, LPARAM param)
-{
-    const struct query_walk *walk = (const struct query_walk *)param;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char exe[MAX_PATH];
-    if (!exe_of(pid, exe, sizeof exe) || lstrcmpiA(exe, walk->exe) != 0) return TRUE;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, walk->message, walk->wparam, 0, SMTO_NORMAL, 20000, &result);
-    print_line("%s\t%p\t%lu\n", walk->message == WM_QUERYENDSESSION ? "query" : "end",
-               (void *)window, (unsigned long)result);
-    return TRUE;
+static BOOL CALLBACK query_window(HWND window, LPARAM param) {
+  const struct query_walk* walk = (const struct query_walk*)param;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char exe[MAX_PATH];
+  if (!exe_of(pid, exe, sizeof exe) || lstrcmpiA(exe, walk->exe) != 0) return TRUE;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, walk->message, walk->wparam, 0, SMTO_NORMAL, 20000, &result);
+  print_line("%s\t%p\t%lu\n", walk->message == WM_QUERYENDSESSION ? "query" : "end", (void*)window,
+             (unsigned long)result);
+  return TRUE;
 }
 
-static int query_end(const char *exe)
-{
-    struct query_walk walk = {exe, WM_QUERYENDSESSION, 0};
-    EnumWindows(query_window, (LPARAM)&walk);
-    walk.message = WM_ENDSESSION;
-    walk.wparam = FALSE;
-    EnumWindows(query_window, (LPARAM)&walk);
-    return 0;
+static int query_end(const char* exe) {
+  struct query_walk walk = {exe, WM_QUERYENDSESSION, 0};
+  EnumWindows(query_window, (LPARAM)&walk);
+  walk.message = WM_ENDSESSION;
+  walk.wparam = FALSE;
+  EnumWindows(query_window, (LPARAM)&walk);
+  return 0;
 }
 
-static int logoff(void)
-{
-    BOOL ok = ExitWindowsEx(EWX_LOGOFF, 0);
-    print_line("ExitWindowsEx %d %lu\n", ok ? 1 : 0, ok ? 0 : GetLastError());
-    return ok ? 0 : 1;
+static int logoff(void) {
+  BOOL ok = ExitWindowsEx(EWX_LOGOFF, 0);
+  print_line("ExitWindowsEx %d %lu\n", ok ? 1 : 0, ok ? 0 : GetLastError());
+  return ok ? 0 : 1;
 }
 
-static BOOL CALLBACK delete_icons_of(HWND window, LPARAM param)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char exe[MAX_PATH];
-    if (!exe_of(pid, exe, sizeof exe) || lstrcmpiA(exe, (const char *)param) != 0) return TRUE;
-    /* Icon ids are the program's own choice; the tray answers FALSE for pairs it does not hold. */
-    for (UINT id = 0; id < 256; ++id) {
-        NOTIFYICONDATAA nid = {.cbSize = sizeof nid, .hWnd = window, .uID = id};
-        if (Shell_NotifyIconA(NIM_DELETE, &nid)) print_line("deleted\t%p\t%u\n", (void *)window, id);
-    }
-    return TRUE;
+static BOOL CALLBACK delete_icons_of(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char exe[MAX_PATH];
+  if (!exe_of(pid, exe, sizeof exe) || lstrcmpiA(exe, (const char*)param) != 0) return TRUE;
+  /* Icon ids are the program's own choice; the tray answers FALSE for pairs it does not hold. */
+  for (UINT id = 0; id < 256; ++id) {
+    NOTIFYICONDATAA nid = {.cbSize = sizeof nid, .hWnd = window, .uID = id};
+    if (Shell_NotifyIconA(NIM_DELETE, &nid)) print_line("deleted\t%p\t%u\n", (void*)window, id);
+  }
+  return TRUE;
 }
 
-static int tray_reset(const char *exe)
-{
-    EnumWindows(delete_icons_of, (LPARAM)exe);
-    UINT message = RegisterWindowMessageA("TaskbarCreated");
-    return PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
+static int tray_reset(const char* exe) {
+  EnumWindows(delete_icons_of, (LPARAM)exe);
+  UINT message = RegisterWindowMessageA("TaskbarCreated");
+  return PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
 }
 
-static int deny_write(const char *path)
-{
-    HKEY root;
-    if (strncmp(path, "HKCU\\", 5) == 0) root = HKEY_CURRENT_USER;
-    else if (strncmp(path, "HKLM\\", 5) == 0) root = HKEY_LOCAL_MACHINE;
-    else return 2;
-    HKEY key;
-    LONG rc = RegCreateKeyExA(root, path + 5, 0, NULL, 0, WRITE_DAC, NULL, &key, NULL);
-    if (rc != ERROR_SUCCESS) {
-        print_line("open %ld\n", rc);
-        return 1;
-    }
-    PSECURITY_DESCRIPTOR sd = NULL;
-    ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KR;;;WD)", SDDL_REVISION_1, &sd, NULL);
-    rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
-    LocalFree(sd);
-    RegCloseKey(key);
-    print_line("RegSetKeySecurity %ld\n", rc);
-    return rc == ERROR_SUCCESS ? 0 : 1;
-}
-
-static int hold_hotkey(void)
-{
-    if (!RegisterHotKey(NULL, 1, MOD_ALT, '3')) {
-        print_line("taken %lu\n", GetLastError());
-        return 1;
-    }
-    print_line("ready\n");
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0)
-        if (msg.message == WM_HOTKEY) print_line("hotkey\n");
-    return 0;
-}
-
-static int desktop(void)
-{
-    /* Asking for the desktop window makes Wine start its desktop process. Having no window of
-     * its own, the probe stays out of session ends, which end every process with a window. */
-    GetDesktopWindow();
-    for (int waited = 0; !FindWindowA("Shell_TrayWnd", NULL); waited += 10) {
-        if (waited > 60000) return 1;
-        Sleep(10);
-    }
-    print_line("ready\n");
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
-    return 0;
-}
-
-static LRESULT CALLBACK refuse_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
-{
-    switch (msg) {
-    case WM_QUERYENDSESSION:
-        print_line("query\n");
-        return FALSE;
-    case WM_ENDSESSION:
-        print_line("end %d\n", wp ? 1 : 0);
-        return 0;
-    }
-    return DefWindowProcA(window, msg, wp, lp);
-}
-
-static int refuse_end(void)
-{
-    WNDCLASSA wc = {.lpfnWndProc = refuse_proc, .lpszClassName = "ProbeRefuseEnd"};
-    RegisterClassA(&wc);
-    CreateWindowA("ProbeRefuseEnd", "Refuse end", WS_OVERLAPPED, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
-    print_line("ready\n");
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
-    return 0;
-}
-
-int main(int argc, char **argv)
-{
-    const char *command = argc > 1 ? argv[1] : "";
-    if (strcmp(command, "desktop") == 0) return desktop();
-    if (strcmp(command, "windows") == 0) return EnumWindows(print_window, 0) ? 0 : 1;
-    if (strcmp(command, "tray") == 0) return tray();
-    if (strcmp(command, "children") == 0 && argc > 2)
-        return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
-    if (strcmp(command, "dpi") == 0) return dpi();
-    if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
-    if (strcmp(command, "close") == 0 && argc > 2) return close_window(argv[2], argc > 3 ? argv[3] : NULL);
-    if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
-    if (strcmp(command, "logoff") == 0) return logoff();
-    if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
-    if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
-    if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
-    if (strcmp(command, "refuse-end") == 0) return refuse_end();
-    fprintf(stderr, "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
-                    "logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
+static int deny_write(const char* path) {
+  HKEY root;
+  if (strncmp(path, "HKCU\\", 5) == 0)
+    root = HKEY_CURRENT_USER;
+  else if (strncmp(path, "HKLM\\", 5) == 0)
+    root = HKEY_LOCAL_MACHINE;
+  else
     return 2;
+  HKEY key;
+  LONG rc = RegCreateKeyExA(root, path + 5, 0, NULL, 0, WRITE_DAC, NULL, &key, NULL);
+  if (rc != ERROR_SUCCESS) {
+    print_line("open %ld\n", rc);
+    return 1;
+  }
+  PSECURITY_DESCRIPTOR sd = NULL;
+  ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KR;;;WD)", SDDL_REVISION_1, &sd,
+                                                       NULL);
+  rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+  LocalFree(sd);
+  RegCloseKey(key);
+  print_line("RegSetKeySecurity %ld\n", rc);
+  return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+static int hold_hotkey(void) {
+  if (!RegisterHotKey(NULL, 1, MOD_ALT, '3')) {
+    print_line("taken %lu\n", GetLastError());
+    return 1;
+  }
+  print_line("ready\n");
+  MSG msg;
+  while (GetMessageA(&msg, NULL, 0, 0) > 0)
+    if (msg.message == WM_HOTKEY) print_line("hotkey\n");
+  return 0;
+}
+
+static int desktop(void) {
+  /* Asking for the desktop window makes Wine start its desktop process. Having no window of
+   * its own, the probe stays out of session ends, which end every process with a window. */
+  GetDesktopWindow();
+  for (int waited = 0; !FindWindowA("Shell_TrayWnd", NULL); waited += 10) {
+    if (waited > 60000) return 1;
+    Sleep(10);
+  }
+  print_line("ready\n");
+  MSG msg;
+  while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
+
+static LRESULT CALLBACK refuse_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_QUERYENDSESSION:
+      print_line("query\n");
+      return FALSE;
+    case WM_ENDSESSION:
+      print_line("end %d\n", wp ? 1 : 0);
+      return 0;
+  }
+  return DefWindowProcA(window, msg, wp, lp);
+}
+
+static int refuse_end(void) {
+  WNDCLASSA wc = {.lpfnWndProc = refuse_proc, .lpszClassName = "ProbeRefuseEnd"};
+  RegisterClassA(&wc);
+  CreateWindowA("ProbeRefuseEnd", "Refuse end", WS_OVERLAPPED, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+  print_line("ready\n");
+  MSG msg;
+  while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  const char* command = argc > 1 ? argv[1] : "";
+  if (strcmp(command, "desktop") == 0) return desktop();
+  if (strcmp(command, "windows") == 0) return EnumWindows(print_window, 0) ? 0 : 1;
+  if (strcmp(command, "tray") == 0) return tray();
+  if (strcmp(command, "children") == 0 && argc > 2)
+    return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
+  if (strcmp(command, "dpi") == 0) return dpi();
+  if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
+  if (strcmp(command, "close") == 0 && argc > 2)
+    return close_window(argv[2], argc > 3 ? argv[3] : NULL);
+  if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
+  if (strcmp(command, "logoff") == 0) return logoff();
+  if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
+  if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
+  if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
+  if (strcmp(command, "refuse-end") == 0) return refuse_end();
+  fprintf(stderr,
+          "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
+          "logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
+  return 2;
 }

@@ -73,14 +73,6 @@ endif()
 
 include(ExternalProject)
 
-find_program(NASM_EXECUTABLE nasm)
-if(NASM_EXECUTABLE)
-  set(jpeg_simd ON)
-else()
-  set(jpeg_simd OFF)
-  message(STATUS "nasm not found: libjpeg-turbo is built without SIMD")
-endif()
-
 set(jpeg_root "${CMAKE_BINARY_DIR}/libjpeg-turbo")
 set(jpeg_library "${jpeg_root}/build/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}")
 
@@ -99,8 +91,9 @@ ExternalProject_Add(libjpeg-turbo
     -DENABLE_SHARED=OFF
     -DENABLE_STATIC=ON
     -DWITH_TURBOJPEG=OFF
-    -DWITH_SIMD=${jpeg_simd}
-    -DREQUIRE_SIMD=${jpeg_simd}
+    # The program decodes two pictures of a few hundred pixels, once each; libjpeg-turbo's SIMD
+    # code would be most of the exe and save a fraction of a millisecond.
+    -DWITH_SIMD=OFF
   BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel --target jpeg-static
   BUILD_BYPRODUCTS "${jpeg_library}"
   INSTALL_COMMAND ""

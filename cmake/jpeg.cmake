@@ -90,7 +90,11 @@ ExternalProject_Add(libjpeg-turbo
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
     -DENABLE_SHARED=OFF
     -DENABLE_STATIC=ON
+    # Only decoding, and only of the Huffman-coded pictures the program carries: logo.jpg is
+    # baseline, warning.jpg progressive.
     -DWITH_TURBOJPEG=OFF
+    -DWITH_ARITH_ENC=OFF
+    -DWITH_ARITH_DEC=OFF
     # The program decodes two pictures of a few hundred pixels, once each; libjpeg-turbo's SIMD
     # code would be most of the exe and save a fraction of a millisecond.
     -DWITH_SIMD=OFF

@@ -73,6 +73,11 @@ endif()
 
 include(ExternalProject)
 
+# No C++ exception passes through libjpeg (the decoder leaves it by longjmp), so its functions need
+# no unwind tables; and the linker keeps every function that has one, called or not, because the
+# PE linker script keeps all of .eh_frame.
+set(jpeg_c_flags "-fno-asynchronous-unwind-tables")
+
 set(jpeg_root "${CMAKE_BINARY_DIR}/libjpeg-turbo")
 set(jpeg_library "${jpeg_root}/build/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}")
 
@@ -85,6 +90,7 @@ ExternalProject_Add(libjpeg-turbo
     -P "${CMAKE_CURRENT_LIST_FILE}"
   CMAKE_ARGS
     "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
+    "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS} ${jpeg_c_flags}"
     -DCMAKE_BUILD_TYPE=Release
     # Its Windows default, c:/libjpeg-turbo-gcc, is no path on this side; nothing is installed.
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>

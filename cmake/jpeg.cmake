@@ -76,7 +76,9 @@ include(ExternalProject)
 # No C++ exception passes through libjpeg (the decoder leaves it by longjmp), so its functions need
 # no unwind tables; and the linker keeps every function that has one, called or not, because the
 # PE linker script keeps all of .eh_frame.
-set(jpeg_c_flags "-fno-asynchronous-unwind-tables")
+# Its printf and sscanf (messages, the JPEGMEM variable) are msvcrt's: they handle its few plain
+# formats alike, where mingw's C99 ones bring their own (its sscanf with strtod, some 30 KB).
+set(jpeg_c_flags "-fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0")
 
 set(jpeg_root "${CMAKE_BINARY_DIR}/libjpeg-turbo")
 set(jpeg_library "${jpeg_root}/build/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}")

@@ -73,13 +73,12 @@ endif()
 
 include(ExternalProject)
 
-find_program(NASM_EXECUTABLE nasm)
-if(NASM_EXECUTABLE)
-  set(jpeg_simd ON)
-else()
-  set(jpeg_simd OFF)
-  message(STATUS "nasm not found: libjpeg-turbo is built without SIMD")
-endif()
+# No C++ exception passes through libjpeg (the decoder leaves it by longjmp), so its functions need
+# no unwind tables; and the linker keeps every function that has one, called or not, because the
+# PE linker script keeps all of .eh_frame.
+# Its printf and sscanf (messages, the JPEGMEM variable) are msvcrt's: they handle its few plain
+# formats alike, where mingw's C99 ones bring their own (its sscanf with strtod, some 30 KB).
+set(jpeg_c_flags "-fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0")
 
 set(jpeg_root "${CMAKE_BINARY_DIR}/libjpeg-turbo")
 set(jpeg_library "${jpeg_root}/build/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}")
@@ -93,14 +92,20 @@ ExternalProject_Add(libjpeg-turbo
     -P "${CMAKE_CURRENT_LIST_FILE}"
   CMAKE_ARGS
     "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
+    "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS} ${jpeg_c_flags}"
     -DCMAKE_BUILD_TYPE=Release
     # Its Windows default, c:/libjpeg-turbo-gcc, is no path on this side; nothing is installed.
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
     -DENABLE_SHARED=OFF
     -DENABLE_STATIC=ON
+    # Only decoding, and only of the Huffman-coded pictures the program carries: logo.jpg is
+    # baseline, warning.jpg progressive.
     -DWITH_TURBOJPEG=OFF
-    -DWITH_SIMD=${jpeg_simd}
-    -DREQUIRE_SIMD=${jpeg_simd}
+    -DWITH_ARITH_ENC=OFF
+    -DWITH_ARITH_DEC=OFF
+    # The program decodes two pictures of a few hundred pixels, once each; libjpeg-turbo's SIMD
+    # code would be most of the exe and save a fraction of a millisecond.
+    -DWITH_SIMD=OFF
   BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel --target jpeg-static
   BUILD_BYPRODUCTS "${jpeg_library}"
   INSTALL_COMMAND ""

@@ -8,8 +8,11 @@ of that size, a fresh copy of one template prefix per size):
 - the showing: ShutDown's menu handler until every window is painted (the screen, its panel, its
   buttons), against a bare full-screen form shown the same way (confirm_bench show). The first
   showing creates the windows and is reported apart; the medians are over the later ones.
+- with --parts, where the showing's extra time goes: the bare form against forms with the
+  screen's parts added one at a time and against the screen itself, in turn (confirm_bench
+  parts); the median of the paired differences is what each costs over the bare form.
 
-    /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
+    /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41] [--parts]
 """
 
 import argparse
@@ -24,6 +27,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 import harness  # noqa: E402
 
 SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
+PARTS = ["+ snapshot", "+ panel", "+ title, sign", "+ buttons", "+ focus on show",
+         "the screen itself"]
 
 
 def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
@@ -37,7 +42,7 @@ def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
     return out.read_text()
 
 
-def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int) -> dict:
+def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int, parts: bool) -> dict:
     harness.SCREEN = size
     width, height = size
     xvfb = harness.Xvfb(folder / f"xvfb-{width}x{height}.log")
@@ -49,9 +54,9 @@ def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int
                     "/d", f"{width}x{height}", "/f"], env, folder, "reg", harness.DEADLINE)
         run_logged(["wineserver", "-w"], env, folder, "wait", 300)
         records = {}
-        for mode in ("snapshot", "show"):
+        for mode in ("snapshot", "show", "parts") if parts else ("snapshot", "show"):
             out = run_logged(["wine", str(exe), mode, str(runs)], env, folder,
-                             f"{mode}-{width}x{height}", 600)
+                             f"{mode}-{width}x{height}", 1800)
             records[mode] = [tuple(float(v) for v in line.split("\t")[1:])
                              for line in out.splitlines() if line.startswith(mode)]
         return records
@@ -75,12 +80,23 @@ def report(size, records) -> None:
     print(f"  bare form shown     median {statistics.median(bare):8.3f} ms   (first {bare_first:.1f} ms)")
     print(f"  confirmation screen median {statistics.median(screen):8.3f} ms   (first {screen_first:.1f} ms)"
           f"   ratio of medians {statistics.median(screen) / statistics.median(bare):5.2f}")
+    if "parts" not in records:
+        return
+    print("  against the bare form in turn, the forms with the screen's parts and the screen:")
+    for n, label in enumerate(PARTS, 1):
+        # The first run creates the windows.
+        bare, form = zip(*[(b, f) for parts, b, f in records["parts"][len(PARTS):] if parts == n])
+        extra = statistics.median(f - b for b, f in zip(bare, form))
+        print(f"    {label:18} bare {statistics.median(bare):8.3f} ms   form {statistics.median(form):8.3f} ms"
+              f"   ratio of medians {statistics.median(form) / statistics.median(bare):5.2f}"
+              f"   median extra {extra:+7.3f} ms")
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--exe", type=Path, default=harness.BUILD / "bench" / "confirm_bench.exe")
     parser.add_argument("--runs", type=int, default=41)
+    parser.add_argument("--parts", action="store_true", help="also take the screen apart")
     args = parser.parse_args()
     if not args.exe.exists():
         sys.exit(f"{args.exe} is missing: build the win32 preset first")
@@ -89,7 +105,7 @@ def main() -> None:
         home, template = folder / "home", folder / "template"
         harness.make_template(template, home, folder)
         for size in SIZES:
-            report(size, measure(template, home, folder, size, args.exe, args.runs))
+            report(size, measure(template, home, folder, size, args.exe, args.runs, args.parts))
 
 
 if __name__ == "__main__":

@@ -8,10 +8,20 @@
 //                                 against ShutDown's handler, the menu item's OnClick, each until
 //                                 every window of the program is painted, alternately first and
 //                                 each from an idle program; the first run creates the windows
+//   confirm_bench parts RUNS      "parts N BARE-MS FORM-MS": the same, the bare form against the
+//                                 forms with the screen's first N parts (1 to 5: the snapshot,
+//                                 the panel, the title with the sign, the buttons, the focus
+//                                 taken while it is shown) and, as N 6, against the screen, all
+//                                 in turn within each run, to tell what each part adds
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/main_form.h"
 #include "confirm/confirm_screen.h"
@@ -20,6 +30,9 @@
 
 // After the portable headers: their constants share the Windows names.
 #include <windows.h>
+
+extern const unsigned char warning_jpg[];
+extern const std::size_t warning_jpg_size;
 
 namespace {
 
@@ -61,6 +74,62 @@ class TBareForm : public forms::TForm {
   }
 };
 
+// The bare form with the confirmation screen's first `Parts` parts, laid out as on the screen:
+// the snapshot (a copy of the screen's), the panel window, the title strip, the warning sign and
+// the empty label on it, the two buttons, and the focus that the screen takes as it is shown.
+template <int Parts>
+class TPartsForm : public TBareForm {
+ public:
+  explicit TPartsForm(forms::TComponent* AOwner) : TBareForm(AOwner) {
+    using namespace forms;
+    Color = clNone;
+    auto* snapshot = new TImage(this, this, {.Bounds = {0, 0, 414, 322}, .Align = alClient});
+    TBitmap* bitmap = snapshot->Picture.Bitmap();
+    TBitmap* source = Form3->Image2->Picture.Bitmap();
+    bitmap->SetWidth(source->Width());
+    bitmap->SetHeight(source->Height());
+    TRect all{0, 0, source->Width(), source->Height()};
+    bitmap->Canvas()->CopyRect(all, *source->Canvas(), all);
+    if constexpr (Parts >= 2) {
+      auto* panel = new TPanel(this, this,
+                               {.Bounds = {272, 240, 265, 89},
+                                .BevelInner = bvLowered,
+                                .BevelWidth = 2,
+                                .Color = clBtnFace});
+      if constexpr (Parts >= 3) {
+        new TLabel(this, panel, {.Bounds = {72, 24, 3, 13}, .Transparent = true});
+        new TImage(
+            this, panel,
+            {.Bounds = {16, 32, 41, 40},
+             .AutoSize = true,
+             .Jpeg = {reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size}});
+        new TLabel(this, panel,
+                   {.Bounds = {4, 4, 257, 16},
+                    .Align = alTop,
+                    .Caption = std::string(kShuttingDown),
+                    .Alignment = taCenter,
+                    .Color = clBackground,
+                    .Font = TFont{.Height = -13, .Bold = true, .Color = clWhite}});
+      }
+      if constexpr (Parts >= 4) {
+        new TButton(this, panel,
+                    {.Bounds = {80, 40, 75, 25},
+                     .Caption = "OK",
+                     .Default = true,
+                     .ModalResult = mrOk,
+                     .TabOrder = 0});
+        new TButton(this, panel,
+                    {.Bounds = {168, 40, 75, 25},
+                     .Caption = "Cancel",
+                     .Cancel = true,
+                     .ModalResult = mrCancel,
+                     .TabOrder = 1});
+      }
+    }
+    if constexpr (Parts >= 5) OnShow = [this](TObject*) { SetFocus(); };
+  }
+};
+
 // Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, then given back.
 double Capture(forms::TBitmap& bitmap) {
   platform::Platform& os = forms::OS();
@@ -87,12 +156,60 @@ double Snapshot() {
 
 }  // namespace
 
+// Shows the form modally from an idle program until every window is painted; milliseconds.
+double TimedShowing(BenchPlatform& os, forms::TForm* form, const std::function<void()>& show) {
+  // What the previous showing left to Wine and the X server (the hidden window, the minimised
+  // taskbar) is done before the clock starts.
+  for (int i = 0; i < 10; ++i) {
+    forms::Application->ProcessMessages();
+    ::Sleep(20);
+  }
+  os.StopWhenIdle(form);
+  Clock::time_point start = Clock::now();
+  show();
+  return Ms(os.stopped - start);
+}
+
+template <class Form>
+Form* Created() {
+  Form* form = nullptr;
+  forms::Application->CreateForm(form);
+  return form;
+}
+
+// The bare form against each of the forms with the screen's first parts and against the screen
+// itself, in turn within every run, each pair alternately first.
+void MeasureParts(BenchPlatform& os, int runs) {
+  TBareForm* bare = Created<TBareForm>();
+  auto showModal = [](forms::TForm* form) { return [form] { form->ShowModal(); }; };
+  const std::vector<std::pair<forms::TForm*, std::function<void()>>> built = {
+      {Created<TPartsForm<1>>(), {}}, {Created<TPartsForm<2>>(), {}},
+      {Created<TPartsForm<3>>(), {}}, {Created<TPartsForm<4>>(), {}},
+      {Created<TPartsForm<5>>(), {}}, {Form3, [] { Form1->Shutdown2Click(Form1->Shutdown2); }}};
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t parts = 1; parts <= built.size(); ++parts) {
+      auto [form, show] = built[parts - 1];
+      if (!show) show = showModal(form);
+      double shown = 0;
+      double withParts = 0;
+      if (run % 2 == 0) {
+        shown = TimedShowing(os, bare, showModal(bare));
+        withParts = TimedShowing(os, form, show);
+      } else {
+        withParts = TimedShowing(os, form, show);
+        shown = TimedShowing(os, bare, showModal(bare));
+      }
+      std::printf("parts\t%zu\t%.3f\t%.3f\n", parts, shown, withParts);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: confirm_bench snapshot|show RUNS\n");
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "snapshot" && mode != "show" && mode != "parts") {
+    std::fprintf(stderr, "usage: confirm_bench snapshot|show|parts RUNS\n");
     return 2;
   }
-  const std::string mode = argv[1];
   const int runs = std::atoi(argv[2]);
   BenchPlatform os;
   new forms::TApplication(os);
@@ -113,37 +230,30 @@ int main(int argc, char** argv) {
       }
       std::printf("snapshot\t%.3f\t%.3f\n", capture, snapshot);
     }
-  } else {
+  } else if (mode == "show") {
     forms::Application->CreateForm(Form1);
     forms::Application->CreateForm(Form3);
     TBareForm* bare = nullptr;
     forms::Application->CreateForm(bare);
-    auto timed = [&](forms::TForm* form, auto&& show) {
-      // What the previous showing left to Wine and the X server (the hidden window, the minimised
-      // taskbar) is done before the clock starts.
-      for (int i = 0; i < 10; ++i) {
-        forms::Application->ProcessMessages();
-        ::Sleep(20);
-      }
-      os.StopWhenIdle(form);
-      Clock::time_point start = Clock::now();
-      show();
-      return Ms(os.stopped - start);
-    };
     auto showBare = [&] { bare->ShowModal(); };
     auto showScreen = [&] { Form1->Shutdown2Click(Form1->Shutdown2); };
     for (int run = 0; run < runs; ++run) {
       double shown = 0;
       double screen = 0;
       if (run % 2 == 0) {
-        shown = timed(bare, showBare);
-        screen = timed(Form3, showScreen);
+        shown = TimedShowing(os, bare, showBare);
+        screen = TimedShowing(os, Form3, showScreen);
       } else {
-        screen = timed(Form3, showScreen);
-        shown = timed(bare, showBare);
+        screen = TimedShowing(os, Form3, showScreen);
+        shown = TimedShowing(os, bare, showBare);
       }
       std::printf("show\t%.3f\t%.3f\n", shown, screen);
     }
+  } else {
+    // The parts copy the screen's snapshot, so the screen is created first, as in the program.
+    forms::Application->CreateForm(Form1);
+    forms::Application->CreateForm(Form3);
+    MeasureParts(os, runs);
   }
   std::fflush(stdout);
   forms::EndProgram();

@@ -12,7 +12,8 @@ empty notification area.
 Idle: both programs run side by side, and once started they are left alone; the voluntary context
 switches of each one's own unix process (the pid of `wine program.exe`, which becomes the Windows
 process) are counted over the idle period: of the main thread, which runs the message loop
-(/proc/<pid>/status), and of all its threads (/proc/<pid>/task/*/status).
+(/proc/<pid>/status), and of all its threads (/proc/<pid>/task/*/status). At its end each one's
+resident memory is read (VmRSS), and the program's excess over the baseline is given.
 
     /usr/bin/python3 bench/startup.py [--exe build/win32/Dusktray.exe] [--runs 10] [--idle 60]
 """
@@ -74,6 +75,13 @@ def summary(times: list[float]) -> str:
             f"range {ms[0]:7.1f} .. {ms[-1]:7.1f} ms")
 
 
+def resident_kb(pid: int) -> int:
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise ValueError(f"no VmRSS for pid {pid}")
+
+
 def idle(session: harness.WineSession, exes: dict[str, Path], seconds: float) -> None:
     programs = {}
     for label, exe in exes.items():
@@ -83,12 +91,16 @@ def idle(session: harness.WineSession, exes: dict[str, Path], seconds: float) ->
     time.sleep(2)  # let start-up work drain before counting
     before = {label: p.context_switches() for label, p in programs.items()}
     time.sleep(seconds)
+    resident = {}
     for label, program in programs.items():
         after = program.context_switches()
+        resident[label] = resident_kb(program.pid)
         cmdline = Path(f"/proc/{program.pid}/cmdline").read_bytes().replace(b"\0", b" ").decode().strip()
         print(f"  {label:9} pid {program.pid} ({cmdline}), {after['threads']} threads: "
               f"{after['main'] - before[label]['main']} voluntary switches of the main thread, "
-              f"{after['all'] - before[label]['all']} of all threads in {seconds:.0f} s")
+              f"{after['all'] - before[label]['all']} of all threads in {seconds:.0f} s; "
+              f"resident {resident[label] / 1024:.1f} MB")
+    print(f"  resident memory, program - baseline: {(resident['program'] - resident['baseline']) / 1024:+.1f} MB")
 
 
 def main() -> int:

@@ -92,28 +92,28 @@ class DesktopCanvas {
 }  // namespace
 
 // The snapshot is taken once, here: the desktop as it is while the program starts, every second
-// row blackened, held in Image2's bitmap and never refreshed.
+// row blackened, held in Image2's bitmap and never refreshed. The display's size is read once for
+// all the steps: under Wine every read is a round trip to its server, some 60 microseconds, and
+// nothing else of the program runs while the snapshot is taken.
 void TForm3::FormCreate(TObject*) {
-  SetHeight(Screen::Height());
-  SetWidth(Screen::Width());
+  const int height = Screen::Height();
+  const int width = Screen::Width();
+  SetHeight(height);
+  SetWidth(width);
   {
     DesktopCanvas desktop;
     TBitmap* bitmap = Image2->Picture.Bitmap();
     bitmap->Canvas()->Brush.Style = bsSolid;
-    bitmap->SetWidth(Screen::Width());
-    bitmap->SetHeight(Screen::Height());
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
     desktop.Attach();
-    TRect screen{0, 0, Screen::Width(), Screen::Height()};
+    TRect screen{0, 0, width, height};
     // Without a context this raises "Canvas does not allow drawing", and the picture stays white.
     bitmap->Canvas()->CopyRect(screen, desktop.Canvas, screen);
   }
   // A dotted pen over a solid black brush draws a continuous black row, gaps and all; each line
-  // stops one pixel short of the width, which is the last pixel of the row. The display's size is
-  // read once for the pass: under Wine every read is a round trip to its server, which would cost
-  // more than the rows, and nothing else of the program runs while the snapshot is taken.
+  // stops one pixel short of the width, which is the last pixel of the row.
   TCanvas& canvas = *Image2->Picture.Bitmap()->Canvas();
-  const int width = Screen::Width();
-  const int height = Screen::Height();
   for (int y = 0; y < height; y += 2) {
     canvas.Brush.Color = clBlack;
     canvas.Pen.Style = psDot;

@@ -27,6 +27,7 @@
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "platform/win32/win32_platform.h"
+#include "system/session.h"
 
 // After the portable headers: their constants share the Windows names.
 #include <windows.h>
@@ -106,7 +107,7 @@ class TPartsForm : public TBareForm {
         new TLabel(this, panel,
                    {.Bounds = {4, 4, 257, 16},
                     .Align = alTop,
-                    .Caption = std::string(kShuttingDown),
+                    .Caption = std::string(kShuttingDown.title),
                     .Alignment = taCenter,
                     .Color = clBackground,
                     .Font = TFont{.Height = -13, .Bold = true, .Color = clWhite}});

@@ -208,22 +208,35 @@ def drawn_popups(trace: str) -> list[Popup]:
     return popups
 
 
+def own_lines(trace: str) -> str:
+    """The lines of a program's own thread, the one that wrote the trace's first line. The programs
+    Wine starts on its behalf (wineboot for a session's end, the help viewer) inherit its stderr
+    and its debug channels, and write their own traces into it; the programs under test have one
+    thread."""
+    first = re.match(r"([0-9a-f]+):", trace)
+    if not first:
+        return ""
+    return "\n".join(line for line in trace.splitlines() if line.startswith(first.group(1) + ":"))
+
+
 def relay_calls(trace: str, function: str) -> list[str]:
-    """The argument lists of every call of `function` ("user32.ExitWindowsEx") in a +relay trace,
-    as Wine prints them: hexadecimal words, strings quoted after their address."""
+    """The argument lists of every call of `function` ("user32.ExitWindowsEx") that the program
+    made, from its +relay trace, as Wine prints them: hexadecimal words, strings quoted after their
+    address."""
     module, name = function.split(".")
     call = re.compile(rf"^[0-9a-f]+:Call {re.escape(module)}\.{re.escape(name)}\((.*)\) ret=[0-9a-f]+$",
                       re.IGNORECASE | re.MULTILINE)
-    return call.findall(trace)
+    return call.findall(own_lines(trace))
 
 
 def relay_returns(trace: str, function: str) -> list[str]:
-    """The return values of every call of `function` in a +relay trace, oldest first, as hexadecimal
-    words; for a function that calls nothing traced they pair with relay_calls by position."""
+    """The return values of every call of `function` that the program made, oldest first, as
+    hexadecimal words; for a function that calls nothing traced they pair with relay_calls by
+    position."""
     module, name = function.split(".")
     ret = re.compile(rf"^[0-9a-f]+:Ret  {re.escape(module)}\.{re.escape(name)}\(\) retval=([0-9a-f]+) ret=",
                      re.IGNORECASE | re.MULTILINE)
-    return ret.findall(trace)
+    return ret.findall(own_lines(trace))
 
 
 @dataclass(frozen=True)
@@ -243,7 +256,7 @@ def handled_messages(trace: str) -> list[Message]:
     """Every message that a window procedure has returned from, oldest first, from a +relay trace
     (Wine traces window procedures whatever RelayInclude says)."""
     return [Message(int(hwnd, 16), name, int(wp, 16), int(lp, 16))
-            for hwnd, name, wp, lp in _WINDOW_PROC_RET.findall(trace)]
+            for hwnd, name, wp, lp in _WINDOW_PROC_RET.findall(own_lines(trace))]
 
 
 @dataclass(frozen=True)

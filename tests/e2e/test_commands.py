@@ -116,7 +116,7 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     wine.key("Return")
     assert app.process.exit_code() == 0
     assert calls(app, "user32.ExitWindowsEx") == ["00000001,00000000"]
-    trace = app.process.trace()
+    trace = harness.own_lines(app.process.trace())
     order = [trace.index("Call advapi32.AdjustTokenPrivileges"), trace.index("Call user32.ExitWindowsEx"),
              trace.index("Call advapi32.RegDeleteValueA"), trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)

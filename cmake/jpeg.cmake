@@ -103,8 +103,8 @@ ExternalProject_Add(libjpeg-turbo
     -DWITH_TURBOJPEG=OFF
     -DWITH_ARITH_ENC=OFF
     -DWITH_ARITH_DEC=OFF
-    # The program decodes two pictures of a few hundred pixels, once each; libjpeg-turbo's SIMD
-    # code would be most of the exe and save a fraction of a millisecond.
+    # The program decodes two small pictures (41 x 40 and 114 x 26 pixels) once each; the SIMD
+    # code would add 180 KB to the exe to save a fraction of a millisecond.
     -DWITH_SIMD=OFF
   BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel --target jpeg-static
   BUILD_BYPRODUCTS "${jpeg_library}"

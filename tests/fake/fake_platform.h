@@ -328,6 +328,8 @@ class FakePlatform final : public platform::Platform {
               platform::Hwnd ancestor) const;  // the window itself or a descendant
   bool Shown(platform::Hwnd hwnd) const;       // visible, and so are its parents
   bool TakesInput(platform::Hwnd hwnd) const;  // enabled, and so are its parents
+  // The window and each parent up to its top-level window are alive and have `flag` set.
+  bool UpToTopLevel(platform::Hwnd hwnd, bool Window::*flag) const;
   platform::Hwnd NeedingPaint() const;
   void Show(platform::Hwnd hwnd, int cmdShow);
   void Activate(platform::Hwnd hwnd);

@@ -108,23 +108,18 @@ bool FakePlatform::Within(Hwnd hwnd, Hwnd ancestor) const {
   return false;
 }
 
-bool FakePlatform::Shown(Hwnd hwnd) const {
+bool FakePlatform::UpToTopLevel(Hwnd hwnd, bool Window::*flag) const {
   for (;;) {
     auto found = windows_.find(hwnd);
-    if (found == windows_.end() || !found->second.alive || !found->second.visible) return false;
+    if (found == windows_.end() || !found->second.alive || !(found->second.*flag)) return false;
     if (TopLevel(found->second)) return true;
     hwnd = found->second.params.parent;
   }
 }
 
-bool FakePlatform::TakesInput(Hwnd hwnd) const {
-  for (;;) {
-    auto found = windows_.find(hwnd);
-    if (found == windows_.end() || !found->second.alive || !found->second.enabled) return false;
-    if (TopLevel(found->second)) return true;
-    hwnd = found->second.params.parent;
-  }
-}
+bool FakePlatform::Shown(Hwnd hwnd) const { return UpToTopLevel(hwnd, &Window::visible); }
+
+bool FakePlatform::TakesInput(Hwnd hwnd) const { return UpToTopLevel(hwnd, &Window::enabled); }
 
 // Windows asks for painting only when nothing else is waiting.
 Hwnd FakePlatform::NeedingPaint() const {

@@ -1,7 +1,9 @@
 #include "forms/application.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "forms/exception.h"
 #include "forms/form.h"
 
 namespace forms {
@@ -11,6 +13,19 @@ using namespace platform::win;
 TApplication* Application = nullptr;
 
 platform::Platform& OS() { return Application->os_; }
+
+// The first buffer holds any path of the old limit; a path that fills a buffer may have been cut,
+// so it is read again with twice the room, up to the longest path Windows has.
+std::string ModuleFileName() {
+  constexpr std::uint32_t kLongestPath = 32767;
+  std::uint32_t size = 261;
+  std::string path = OS().GetModuleFileNameA(size);
+  while (path.size() >= size && size < kLongestPath) {
+    size = std::min(size * 2, kLongestPath);
+    path = OS().GetModuleFileNameA(size);
+  }
+  return path;
+}
 
 namespace {
 
@@ -23,16 +38,22 @@ std::string ProgramName(const std::string& path) {
 
 }  // namespace
 
-TApplication::TApplication(platform::Platform& os)
-    : TComponent(nullptr), os_(os), title_(ProgramName(os.GetModuleFileNameA(261))) {
+TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os) {
   Application = this;
+  title_ = ProgramName(ModuleFileName());
   int x = os_.GetSystemMetrics(SM_CXSCREEN) / 2;
   int y = os_.GetSystemMetrics(SM_CYSCREEN) / 2;
-  CreateHandle({.className = "TApplication",
-                .title = title_,
-                .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                .x = x,
-                .y = y});
+  try {
+    CreateHandle({.className = "TApplication",
+                  .title = title_,
+                  .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                  .x = x,
+                  .y = y});
+  } catch (const Exception&) {
+    // Without its window the program can neither show an error box nor hear from Windows. Nothing
+    // has been made yet, so it ends at once.
+    os_.ExitProcess(1);
+  }
 }
 
 TApplication::~TApplication() {
@@ -52,6 +73,13 @@ void TApplication::Adopt(TForm* form, std::function<void()> forget) {
   forms_.push_back(form);
   forgetForms_.push_back(std::move(forget));
   form->AfterConstruction();
+}
+
+void TApplication::Abandon(const std::exception& error) {
+  HandleException(error);
+  platform::Platform& os = os_;
+  EndProgram();
+  os.ExitProcess(1);
 }
 
 void TApplication::DestroyForms() {

@@ -31,7 +31,11 @@ class TApplication : public TComponent, public TWindowHost {
   // the form has been destroyed, `reference` is null.
   template <class T>
   void CreateForm(T*& reference) {
-    reference = new T(this);
+    try {
+      reference = new T(this);
+    } catch (const std::exception& error) {
+      Abandon(error);
+    }
     Adopt(reference, [&reference] { reference = nullptr; });
   }
   // The forms that have been created and not yet destroyed, in the order of creation.
@@ -59,6 +63,9 @@ class TApplication : public TComponent, public TWindowHost {
 
  private:
   void Adopt(TForm* form, std::function<void()> forget);
+  // A form whose layout cannot be read would be missing for the whole run: the error is shown and
+  // the program ends, as at the session's end but with exit code 1.
+  void Abandon(const std::exception& error);  // never returns
   bool ProcessMessage();
   bool DialogKey(const platform::Msg& msg);
 

@@ -204,6 +204,8 @@ void TWinControl::PaintWindow() {
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
   } scope(WindowHandle());
+  // Without a context there is nothing to paint on; the next change asks for painting again.
+  if (scope.paint.hdc == platform::Hdc{}) return;
   TCanvas canvas;
   canvas.SetHandle(scope.paint.hdc);
   Paint(canvas);

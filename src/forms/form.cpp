@@ -13,11 +13,11 @@ using namespace platform::win;
 
 namespace {
 
-// An error raised by a creation or destruction handler is reported and the form goes on.
-void Guarded(const TNotifyEvent& event, TObject* sender) {
-  if (!event) return;
+// An error raised while a form is made or destroyed is reported, and the form goes on.
+template <class Step>
+void Guarded(const Step& step) {
   try {
-    event(sender);
+    step();
   } catch (const std::exception& error) {
     Application->HandleException(error);
   }
@@ -30,11 +30,8 @@ int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
 int Screen::Height() { return OS().GetSystemMetrics(SM_CYSCREEN); }
 
 int Screen::PixelsPerInch() {
-  platform::Platform& os = OS();
-  platform::Hdc screen = os.GetDC({});
-  int pixelsPerInch = os.GetDeviceCaps(screen, LOGPIXELSY);
-  os.ReleaseDC({}, screen);
-  return pixelsPerInch;
+  TScreenCanvas screen;
+  return OS().GetDeviceCaps(screen.Handle(), LOGPIXELSY);
 }
 
 TForm::TForm(TComponent* AOwner, std::string className)
@@ -44,15 +41,20 @@ TForm::TForm(TComponent* AOwner, std::string className)
 
 TForm::~TForm() { DestroyWnd(); }
 
+// Each step goes on after an error of the one before: the form is used as it is then.
 void TForm::AfterConstruction() {
-  ScaleForDensity();
-  LoadedAll();
-  Guarded(OnCreate, this);
+  Guarded([this] { ScaleForDensity(); });
+  Guarded([this] { LoadedAll(); });
+  Guarded([this] {
+    if (OnCreate) OnCreate(this);
+  });
 }
 
 void TForm::BeforeDestruction() {
   if (visible_) Hide();
-  Guarded(OnDestroy, this);
+  Guarded([this] {
+    if (OnDestroy) OnDestroy(this);
+  });
 }
 
 void TForm::ScaleForDensity() {
@@ -60,9 +62,8 @@ void TForm::ScaleForDensity() {
   if (pixelsPerInch == PixelsPerInch) return;
   TFont font = Font();
   font.Height = MulDiv(font.Height, pixelsPerInch, PixelsPerInch);
-  SetFont(font);
-
   int textHeight = TextRect(font, "0", 0, {}).Height();
+  SetFont(font);  // once the text is measured: a failure leaves the form as it was designed
   for (TControl* control : Controls()) control->ChangeScale(textHeight, TextHeight);
   SetClientSize(MulDiv(ClientWidth(), textHeight, TextHeight),
                 MulDiv(ClientHeight(), textHeight, TextHeight));
@@ -119,14 +120,16 @@ void TForm::Paint(TCanvas& canvas) {
 void TForm::Show() {
   platform::Platform& os = OS();
   if (!visible_) {
-    visible_ = true;
     if (!shown_ && Position != poDesigned) {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
+    // Made first, so that a window that cannot be made leaves the form hidden as it was.
+    platform::Hwnd handle = Handle();
+    visible_ = true;
     shown_ = true;
     if (OnShow) OnShow(this);
-    os.ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    os.ShowWindow(handle, WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
   }
   os.SetForegroundWindow(Handle());
 }
@@ -172,9 +175,19 @@ int TForm::ShowModal() {
     form->SetEnabled(false);
     disabled.push_back(form);
   }
+  auto enableOthers = [&disabled] {
+    for (TForm* form : disabled) form->SetEnabled(true);
+  };
   modal_ = true;
   ModalResult = mrNone;
-  Show();
+  try {
+    Show();
+  } catch (const std::exception&) {
+    // Not shown, so not modal either: the rest of the program is as it was.
+    modal_ = false;
+    enableOthers();
+    throw;
+  }
   while (ModalResult == mrNone) {
     Application->HandleMessage();
     if (Application->Terminated()) {
@@ -185,7 +198,7 @@ int TForm::ShowModal() {
   }
   Hide();
   modal_ = false;
-  for (TForm* form : disabled) form->SetEnabled(true);
+  enableOthers();
   return ModalResult;
 }
 

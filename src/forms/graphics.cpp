@@ -34,8 +34,11 @@ void TCanvas::SetHandle(platform::Hdc dc) {
   dc_ = dc;
 }
 
+// An object that the system could not make is never selected: the one in the slot stays selected
+// and is not deleted.
 void TCanvas::Select(platform::Hgdiobj& slot, platform::Hgdiobj& original,
                      platform::Hgdiobj object) {
+  if (object == platform::Hgdiobj{}) throw EOutOfResources("Out of system resources");
   platform::Hgdiobj previous = OS().SelectObject(dc_, object);
   if (slot == platform::Hgdiobj{}) {
     original = previous;
@@ -123,16 +126,22 @@ int TCanvas::DrawText(TRect& rect, const std::string& text, std::uint32_t format
 }
 
 TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format, TRect rect) {
-  platform::Platform& os = OS();
-  platform::Hdc screen = os.GetDC({});
-  {
-    TCanvas canvas;
-    canvas.SetHandle(screen);
-    canvas.Font = font;
-    canvas.DrawText(rect, text, format | DT_CALCRECT);
-  }
-  os.ReleaseDC({}, screen);
+  TScreenCanvas canvas;
+  canvas.Font = font;
+  canvas.DrawText(rect, text, format | DT_CALCRECT);
   return rect;
+}
+
+// --- TScreenCanvas ---
+
+TScreenCanvas::TScreenCanvas() : screen_(OS().GetDC({})) {
+  if (screen_ == platform::Hdc{}) throw EOutOfResources("Out of system resources");
+  SetHandle(screen_);
+}
+
+TScreenCanvas::~TScreenCanvas() {
+  SetHandle({});
+  OS().ReleaseDC({}, screen_);
 }
 
 // --- TBitmap ---

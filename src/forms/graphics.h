@@ -59,7 +59,8 @@ TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format,
 
 // Draws through a drawing context that it does not own: freeing the canvas or giving it another
 // context puts back what it selected into the old one and leaves that context open. The pen,
-// brush and font are put in force when a drawing operation needs them.
+// brush and font are put in force when a drawing operation needs them; a pen or font that the
+// system cannot make raises EOutOfResources "Out of system resources".
 class TCanvas {
  public:
   TCanvas() = default;
@@ -109,6 +110,17 @@ class TCanvas {
   TBrush brushMode_;
   platform::Hbrush fill_{};  // FillRect's brush, never selected
   TColor fillColor_ = clNone;
+};
+
+// A canvas on the screen's drawing context, which goes back to the system with the canvas.
+// Raises EOutOfResources "Out of system resources" when the system gives no context.
+class TScreenCanvas : public TCanvas {
+ public:
+  TScreenCanvas();
+  ~TScreenCanvas() override;
+
+ private:
+  platform::Hdc screen_;
 };
 
 // An off-screen bitmap compatible with the display, with a canvas on its own memory context.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "forms/application.h"
+#include "forms/exception.h"
 
 namespace forms {
 
@@ -13,6 +14,7 @@ void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) 
   creating_ = true;
   handle_ = OS().CreateWindowExA(params);
   creating_ = false;
+  if (!HandleAllocated()) throw EOutOfResources("Error creating window handle");
 }
 
 void TWindowHost::DestroyHandle() {

@@ -21,6 +21,7 @@ class TWindowHost : public platform::WindowProc {
   ~TWindowHost() = default;
 
   // A window of a system class keeps that class's procedure: its messages do not come here.
+  // Raises EOutOfResources "Error creating window handle" when the system makes no window.
   void CreateHandle(platform::WindowParams params, bool systemClass = false);
   void DestroyHandle();
   platform::Hwnd WindowHandle() const { return handle_; }

@@ -112,6 +112,7 @@ struct PaintStruct {
 class Platform {
  public:
   // Process and module.
+  // As long as Windows reports it: a path that does not fit comes back cut, filling the buffer.
   virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;

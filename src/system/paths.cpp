@@ -2,7 +2,7 @@
 
 #include "forms/os.h"
 
-std::string ProgramFile() { return forms::OS().GetModuleFileNameA(261); }
+std::string ProgramFile() { return forms::ModuleFileName(); }
 
 std::string HelpFilePath() {
   std::string programFile = ProgramFile();

@@ -81,8 +81,11 @@ int FakePlatform::DcCount() const { return static_cast<int>(gdi_.dcs.size()); }
 // --- Contexts ---
 
 Hdc FakePlatform::BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) {
-  Record("BeginPaint(" + Name(hwnd) + ")");
   windows_.at(hwnd).needsPaint = false;
+  if (Fails("BeginPaint(" + Name(hwnd) + ")")) {
+    paint = {{}, false, ClientRect(hwnd)};
+    return {};
+  }
   Hdc dc = AddDc({.kind = DeviceContext::Kind::Window, .window = hwnd});
   paint = {dc, false, ClientRect(hwnd)};
   return dc;
@@ -103,7 +106,7 @@ bool FakePlatform::InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool er
 }
 
 Hdc FakePlatform::GetDC(Hwnd hwnd) {
-  Record("GetDC(" + Name(hwnd) + ")");
+  if (Fails("GetDC(" + Name(hwnd) + ")")) return {};
   if (hwnd == Hwnd{}) return AddDc({.kind = DeviceContext::Kind::Screen});
   return AddDc({.kind = DeviceContext::Kind::Window, .window = hwnd});
 }
@@ -202,8 +205,10 @@ platform::Hbitmap FakePlatform::CreateCompatibleBitmap(Hdc dc, int width, int he
 }
 
 platform::Hpen FakePlatform::CreatePen(int style, int width, platform::ColorRef color) {
-  Record("CreatePen(" + std::to_string(style) + ", " + std::to_string(width) + ", " +
-         std::to_string(color) + ")");
+  if (Fails("CreatePen(" + std::to_string(style) + ", " + std::to_string(width) + ", " +
+            std::to_string(color) + ")")) {
+    return {};
+  }
   return AddObject({.kind = GdiObject::Kind::Pen, .penStyle = style, .color = Pixel(color)});
 }
 
@@ -213,8 +218,10 @@ platform::Hbrush FakePlatform::CreateSolidBrush(platform::ColorRef color) {
 }
 
 platform::Hfont FakePlatform::CreateFontA(const platform::Font& font) {
-  Record("CreateFontA(" + Quoted(font.face) + ", " + std::to_string(font.height) + ", " +
-         (font.bold ? "bold" : "normal") + ")");
+  if (Fails("CreateFontA(" + Quoted(font.face) + ", " + std::to_string(font.height) + ", " +
+            (font.bold ? "bold" : "normal") + ")")) {
+    return {};
+  }
   return AddObject({.kind = GdiObject::Kind::Font, .font = font});
 }
 

@@ -104,6 +104,14 @@ void FakePlatform::ExitProcess(std::uint32_t exitCode) {
 
 void FakePlatform::Record(std::string call) { calls_.push_back(std::move(call)); }
 
+bool FakePlatform::Fails(const std::string& call) {
+  Record(call);
+  for (auto& [prefix, successes] : failingCalls) {
+    if (call.starts_with(prefix) && successes-- <= 0) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> FakePlatform::CallsTo(
     std::initializer_list<std::string_view> names) const {
   std::vector<std::string> matching;

@@ -105,6 +105,10 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
+  // CreateWindowExA, GetDC, BeginPaint, CreatePen and CreateFontA calls whose recorded text begins
+  // with a key fail as Windows fails them, with a null handle, once as many matching calls as the
+  // value says have succeeded.
+  std::map<std::string, int> failingCalls;
 
   // --- Running the program ---
   void Start(std::function<int(platform::Platform&)> programMain);
@@ -305,6 +309,7 @@ class FakePlatform final : public platform::Platform {
     std::function<void()> action;
   };
   void Record(std::string call);
+  bool Fails(const std::string& call);  // records the call
   void Idle(const char* where);
   void Finish(int exitCode);
   void Queue(Event event);

@@ -60,7 +60,10 @@ void FakePlatform::PressHotKey(std::uint32_t modifiers, std::uint32_t vk) {
 
 std::string FakePlatform::GetModuleFileNameA(std::uint32_t bufferSize) {
   Record("GetModuleFileNameA(NULL, " + std::to_string(bufferSize) + ")");
-  return modulePath.substr(0, bufferSize - 1);
+  // As since Vista: a path that does not fit is cut to the buffer, its last character the zero,
+  // and the whole buffer's size is returned.
+  if (modulePath.size() < bufferSize) return modulePath;
+  return modulePath.substr(0, bufferSize - 1) + '\0';
 }
 
 std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {

@@ -151,7 +151,7 @@ Hwnd FakePlatform::CreateWindowExA(const platform::WindowParams& params) {
   call << "CreateWindowExA(" << params.exStyle << ", " << Quoted(params.className) << ", "
        << Quoted(params.title) << ", " << params.style << ", " << params.x << ", " << params.y
        << ", " << params.width << ", " << params.height << ", " << Name(params.parent) << ")";
-  Record(call.str());
+  if (Fails(call.str())) return {};
   return AddWindow(params, false);
 }
 

@@ -13,20 +13,24 @@ namespace platform {
 
 namespace {
 
-HWND W(Hwnd hwnd) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd)); }
-Hwnd P(HWND hwnd) { return Hwnd{reinterpret_cast<std::uintptr_t>(hwnd)}; }
-HMENU W(Hmenu menu) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(menu)); }
-HKEY W(Hkey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
-Hkey P(HKEY key) { return Hkey{reinterpret_cast<std::uintptr_t>(key)}; }
-HDC W(Hdc dc) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(dc)); }
-Hdc P(HDC dc) { return Hdc{reinterpret_cast<std::uintptr_t>(dc)}; }
-HGDIOBJ W(Hgdiobj object) { return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(object)); }
-Hgdiobj P(HGDIOBJ object) { return Hgdiobj{reinterpret_cast<std::uintptr_t>(object)}; }
-HICON W(Hicon icon) { return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(icon)); }
-RECT W(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
-Rect P(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+// Handles and rectangles from the portable types to Windows' own, and back.
+HWND Native(Hwnd hwnd) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd)); }
+Hwnd Portable(HWND hwnd) { return Hwnd{reinterpret_cast<std::uintptr_t>(hwnd)}; }
+HMENU Native(Hmenu menu) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(menu)); }
+HKEY Native(Hkey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+Hkey Portable(HKEY key) { return Hkey{reinterpret_cast<std::uintptr_t>(key)}; }
+HDC Native(Hdc dc) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(dc)); }
+Hdc Portable(HDC dc) { return Hdc{reinterpret_cast<std::uintptr_t>(dc)}; }
+HGDIOBJ Native(Hgdiobj object) {
+  return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(object));
+}
+Hgdiobj Portable(HGDIOBJ object) { return Hgdiobj{reinterpret_cast<std::uintptr_t>(object)}; }
+HICON Native(Hicon icon) { return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(icon)); }
+RECT Native(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+Rect Portable(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
-std::string Z(std::string_view text) { return std::string(text); }
+// A copy with the terminating zero that the C strings of the Windows calls need.
+std::string ZeroTerminated(std::string_view text) { return std::string(text); }
 
 // Every window the program creates with a WindowProc comes here; the object rides in
 // GWLP_USERDATA from WM_NCCREATE on.
@@ -38,7 +42,7 @@ LRESULT CALLBACK RoutedWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   auto* proc = reinterpret_cast<WindowProc*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   if (!proc) return ::DefWindowProcA(hwnd, message, wParam, lParam);
-  return proc->WndProc(P(hwnd), message, wParam, lParam);
+  return proc->WndProc(Portable(hwnd), message, wParam, lParam);
 }
 
 void RegisterRoutedClass(const std::string& className) {
@@ -56,6 +60,8 @@ void RegisterRoutedClass(const std::string& className) {
 
 }  // namespace
 
+// The length as Windows reports it: a path cut to the buffer fills it, since Vista with the zero
+// as its last character.
 std::string Win32Platform::GetModuleFileNameA(std::uint32_t bufferSize) {
   std::vector<char> buffer(bufferSize);
   DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), bufferSize);
@@ -63,7 +69,7 @@ std::string Win32Platform::GetModuleFileNameA(std::uint32_t bufferSize) {
 }
 
 std::string Win32Platform::GetEnvironmentVariableA(std::string_view name) {
-  std::string key = Z(name);
+  std::string key = ZeroTerminated(name);
   DWORD size = ::GetEnvironmentVariableA(key.c_str(), nullptr, 0);
   if (size == 0) return {};
   std::vector<char> buffer(size);
@@ -77,47 +83,52 @@ void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode
 
 Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
   return Hicon{reinterpret_cast<std::uintptr_t>(
-      ::LoadIconA(GetModuleHandleA(nullptr), Z(resourceName).c_str()))};
+      ::LoadIconA(GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str()))};
 }
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
   if (params.proc) RegisterRoutedClass(params.className);
   HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));
-  return P(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(),
-                             params.style, params.x, params.y, params.width, params.height,
-                             W(params.parent), id, GetModuleHandleA(nullptr), params.proc));
+  return Portable(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(),
+                                    params.style, params.x, params.y, params.width, params.height,
+                                    Native(params.parent), id, GetModuleHandleA(nullptr),
+                                    params.proc));
 }
 
-bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(W(hwnd)); }
+bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(Native(hwnd)); }
 
 std::intptr_t Win32Platform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                             std::intptr_t lParam) {
-  return ::DefWindowProcA(W(hwnd), message, wParam, lParam);
+  return ::DefWindowProcA(Native(hwnd), message, wParam, lParam);
 }
 
-bool Win32Platform::ShowWindow(Hwnd hwnd, int cmdShow) { return ::ShowWindow(W(hwnd), cmdShow); }
+bool Win32Platform::ShowWindow(Hwnd hwnd, int cmdShow) {
+  return ::ShowWindow(Native(hwnd), cmdShow);
+}
 
 bool Win32Platform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
-  return ::ShowWindowAsync(W(hwnd), cmdShow);
+  return ::ShowWindowAsync(Native(hwnd), cmdShow);
 }
 
 bool Win32Platform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                  std::uint32_t flags) {
-  return ::SetWindowPos(W(hwnd), W(insertAfter), x, y, cx, cy, flags);
+  return ::SetWindowPos(Native(hwnd), Native(insertAfter), x, y, cx, cy, flags);
 }
 
 bool Win32Platform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
-  return ::SetWindowTextA(W(hwnd), Z(text).c_str());
+  return ::SetWindowTextA(Native(hwnd), ZeroTerminated(text).c_str());
 }
 
-bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(W(hwnd)); }
+bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindow(Native(hwnd)); }
 
-bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) { return ::EnableWindow(W(hwnd), enable); }
+bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) {
+  return ::EnableWindow(Native(hwnd), enable);
+}
 
-Hwnd Win32Platform::GetDesktopWindow() { return P(::GetDesktopWindow()); }
+Hwnd Win32Platform::GetDesktopWindow() { return Portable(::GetDesktopWindow()); }
 
 Hwnd Win32Platform::FindWindowA(const char* className, const char* windowName) {
-  return P(::FindWindowA(className, windowName));
+  return Portable(::FindWindowA(className, windowName));
 }
 
 bool Win32Platform::GetCursorPos(Point& point) {
@@ -128,7 +139,7 @@ bool Win32Platform::GetCursorPos(Point& point) {
 }
 
 std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
-  return ::RegisterWindowMessageA(Z(name).c_str());
+  return ::RegisterWindowMessageA(ZeroTerminated(name).c_str());
 }
 
 // Windows Vista and XP have no such function; the exe must still start there.
@@ -137,23 +148,23 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
   using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
   static const Filter filter = reinterpret_cast<Filter>(reinterpret_cast<void (*)()>(
       ::GetProcAddress(::GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
-  return filter && filter(W(hwnd), message, action, nullptr);
+  return filter && filter(Native(hwnd), message, action, nullptr);
 }
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
 
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                        std::uint32_t exStyle) {
-  RECT area = W(rect);
+  RECT area = Native(rect);
   bool adjusted = ::AdjustWindowRectEx(&area, style, menu, exStyle);
-  rect = P(area);
+  rect = Portable(area);
   return adjusted;
 }
 
 bool Win32Platform::PeekMessageA(Msg& msg, std::uint32_t removeFlags) {
   MSG message{};
   if (!::PeekMessageA(&message, nullptr, 0, 0, removeFlags)) return false;
-  msg = {P(message.hwnd), message.message, message.wParam, message.lParam};
+  msg = {Portable(message.hwnd), message.message, message.wParam, message.lParam};
   return true;
 }
 
@@ -162,7 +173,7 @@ bool Win32Platform::WaitMessage() { return ::WaitMessage(); }
 namespace {
 MSG ToMsg(const Msg& msg) {
   MSG message{};
-  message.hwnd = W(msg.hwnd);
+  message.hwnd = Native(msg.hwnd);
   message.message = msg.message;
   message.wParam = msg.wParam;
   message.lParam = msg.lParam;
@@ -182,19 +193,20 @@ std::intptr_t Win32Platform::DispatchMessageA(const Msg& msg) {
 
 bool Win32Platform::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                  std::intptr_t lParam) {
-  return ::PostMessageA(W(hwnd), message, wParam, lParam);
+  return ::PostMessageA(Native(hwnd), message, wParam, lParam);
 }
 
 std::intptr_t Win32Platform::SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                           std::intptr_t lParam) {
-  return ::SendMessageA(W(hwnd), message, wParam, lParam);
+  return ::SendMessageA(Native(hwnd), message, wParam, lParam);
 }
 
 void Win32Platform::PostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
 
 int Win32Platform::MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
                                std::uint32_t type) {
-  return ::MessageBoxA(W(owner), Z(text).c_str(), Z(caption).c_str(), type);
+  return ::MessageBoxA(Native(owner), ZeroTerminated(text).c_str(), ZeroTerminated(caption).c_str(),
+                       type);
 }
 
 Hmenu Win32Platform::CreatePopupMenu() {
@@ -203,15 +215,15 @@ Hmenu Win32Platform::CreatePopupMenu() {
 
 bool Win32Platform::AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                                 std::string_view text) {
-  return ::AppendMenuA(W(menu), flags, idOrSubmenu,
-                       (flags & MF_SEPARATOR) ? nullptr : Z(text).c_str());
+  return ::AppendMenuA(Native(menu), flags, idOrSubmenu,
+                       (flags & MF_SEPARATOR) ? nullptr : ZeroTerminated(text).c_str());
 }
 
 int Win32Platform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) {
-  return ::TrackPopupMenu(W(menu), flags, x, y, 0, W(owner), nullptr);
+  return ::TrackPopupMenu(Native(menu), flags, x, y, 0, Native(owner), nullptr);
 }
 
-bool Win32Platform::DestroyMenu(Hmenu menu) { return ::DestroyMenu(W(menu)); }
+bool Win32Platform::DestroyMenu(Hmenu menu) { return ::DestroyMenu(Native(menu)); }
 
 bool Win32Platform::ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   return ::ExitWindowsEx(flags, reserved);
@@ -238,53 +250,55 @@ bool Win32Platform::EnableShutdownPrivilege() {
 }
 
 std::uint32_t Win32Platform::WinExec(std::string_view cmdLine, int cmdShow) {
-  return ::WinExec(Z(cmdLine).c_str(), cmdShow);
+  return ::WinExec(ZeroTerminated(cmdLine).c_str(), cmdShow);
 }
 
 std::intptr_t Win32Platform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
                                            const char* parameters, const char* directory,
                                            int showCmd) {
   return reinterpret_cast<std::intptr_t>(
-      ::ShellExecuteA(W(hwnd), operation, file, parameters, directory, showCmd));
+      ::ShellExecuteA(Native(hwnd), operation, file, parameters, directory, showCmd));
 }
 
 bool Win32Platform::Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) {
   NOTIFYICONDATAA icon{};
   icon.cbSize = sizeof icon;
-  icon.hWnd = W(data.hWnd);
+  icon.hWnd = Native(data.hWnd);
   icon.uID = data.uID;
   icon.uFlags = data.uFlags;
   icon.uCallbackMessage = data.uCallbackMessage;
-  icon.hIcon = W(data.hIcon);
+  icon.hIcon = Native(data.hIcon);
   std::strncpy(icon.szTip, data.szTip.c_str(), sizeof icon.szTip - 1);
   return ::Shell_NotifyIconA(message, &icon);
 }
 
 bool Win32Platform::RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) {
-  return ::RegisterHotKey(W(hwnd), id, modifiers, vk);
+  return ::RegisterHotKey(Native(hwnd), id, modifiers, vk);
 }
 
-bool Win32Platform::UnregisterHotKey(Hwnd hwnd, int id) { return ::UnregisterHotKey(W(hwnd), id); }
+bool Win32Platform::UnregisterHotKey(Hwnd hwnd, int id) {
+  return ::UnregisterHotKey(Native(hwnd), id);
+}
 
 bool Win32Platform::WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
                              std::uintptr_t data) {
-  return ::WinHelpA(W(hwnd), Z(helpFile).c_str(), command, data);
+  return ::WinHelpA(Native(hwnd), ZeroTerminated(helpFile).c_str(), command, data);
 }
 
 long Win32Platform::RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
                                     std::uint32_t access, Hkey& result) {
   HKEY key = nullptr;
-  LONG status = ::RegCreateKeyExA(W(root), Z(subKey).c_str(), 0, nullptr, options, access, nullptr,
-                                  &key, nullptr);
-  if (status == ERROR_SUCCESS) result = P(key);
+  LONG status = ::RegCreateKeyExA(Native(root), ZeroTerminated(subKey).c_str(), 0, nullptr, options,
+                                  access, nullptr, &key, nullptr);
+  if (status == ERROR_SUCCESS) result = Portable(key);
   return status;
 }
 
 long Win32Platform::RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
                                   Hkey& result) {
   HKEY key = nullptr;
-  LONG status = ::RegOpenKeyExA(W(root), Z(subKey).c_str(), 0, access, &key);
-  if (status == ERROR_SUCCESS) result = P(key);
+  LONG status = ::RegOpenKeyExA(Native(root), ZeroTerminated(subKey).c_str(), 0, access, &key);
+  if (status == ERROR_SUCCESS) result = Portable(key);
   return status;
 }
 
@@ -292,8 +306,8 @@ long Win32Platform::RegQueryValueExA(Hkey key, std::string_view valueName, std::
                                      std::uint32_t& size) {
   DWORD valueType = 0;
   DWORD valueSize = 0;
-  LONG status =
-      ::RegQueryValueExA(W(key), Z(valueName).c_str(), nullptr, &valueType, nullptr, &valueSize);
+  LONG status = ::RegQueryValueExA(Native(key), ZeroTerminated(valueName).c_str(), nullptr,
+                                   &valueType, nullptr, &valueSize);
   type = valueType;
   size = valueSize;
   return status;
@@ -301,102 +315,106 @@ long Win32Platform::RegQueryValueExA(Hkey key, std::string_view valueName, std::
 
 long Win32Platform::RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
                                    const char* data, std::uint32_t size) {
-  return ::RegSetValueExA(W(key), Z(valueName).c_str(), 0, type,
+  return ::RegSetValueExA(Native(key), ZeroTerminated(valueName).c_str(), 0, type,
                           reinterpret_cast<const BYTE*>(data), size);
 }
 
 long Win32Platform::RegDeleteValueA(Hkey key, std::string_view valueName) {
-  return ::RegDeleteValueA(W(key), Z(valueName).c_str());
+  return ::RegDeleteValueA(Native(key), ZeroTerminated(valueName).c_str());
 }
 
-long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(W(key)); }
+long Win32Platform::RegCloseKey(Hkey key) { return ::RegCloseKey(Native(key)); }
 
-Hwnd Win32Platform::SetCapture(Hwnd hwnd) { return P(::SetCapture(W(hwnd))); }
+Hwnd Win32Platform::SetCapture(Hwnd hwnd) { return Portable(::SetCapture(Native(hwnd))); }
 
 bool Win32Platform::ReleaseCapture() { return ::ReleaseCapture(); }
 
-Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return P(::SetFocus(W(hwnd))); }
+Hwnd Win32Platform::SetFocus(Hwnd hwnd) { return Portable(::SetFocus(Native(hwnd))); }
 
 Hdc Win32Platform::BeginPaint(Hwnd hwnd, PaintStruct& paint) {
   PAINTSTRUCT ps{};
-  HDC dc = ::BeginPaint(W(hwnd), &ps);
-  paint = {P(dc), ps.fErase != FALSE, P(ps.rcPaint)};
-  return P(dc);
+  HDC dc = ::BeginPaint(Native(hwnd), &ps);
+  paint = {Portable(dc), ps.fErase != FALSE, Portable(ps.rcPaint)};
+  return Portable(dc);
 }
 
 // EndPaint reads only the context and the painted area back.
 bool Win32Platform::EndPaint(Hwnd hwnd, const PaintStruct& paint) {
   PAINTSTRUCT ps{};
-  ps.hdc = W(paint.hdc);
+  ps.hdc = Native(paint.hdc);
   ps.fErase = paint.fErase;
-  ps.rcPaint = W(paint.rcPaint);
-  return ::EndPaint(W(hwnd), &ps);
+  ps.rcPaint = Native(paint.rcPaint);
+  return ::EndPaint(Native(hwnd), &ps);
 }
 
 bool Win32Platform::InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
   RECT area{};
-  if (rect) area = W(*rect);
-  return ::InvalidateRect(W(hwnd), rect ? &area : nullptr, erase);
+  if (rect) area = Native(*rect);
+  return ::InvalidateRect(Native(hwnd), rect ? &area : nullptr, erase);
 }
 
-Hdc Win32Platform::GetDC(Hwnd hwnd) { return P(::GetDC(W(hwnd))); }
+Hdc Win32Platform::GetDC(Hwnd hwnd) { return Portable(::GetDC(Native(hwnd))); }
 
-Hdc Win32Platform::GetWindowDC(Hwnd hwnd) { return P(::GetWindowDC(W(hwnd))); }
+Hdc Win32Platform::GetWindowDC(Hwnd hwnd) { return Portable(::GetWindowDC(Native(hwnd))); }
 
-int Win32Platform::ReleaseDC(Hwnd hwnd, Hdc dc) { return ::ReleaseDC(W(hwnd), W(dc)); }
+int Win32Platform::ReleaseDC(Hwnd hwnd, Hdc dc) { return ::ReleaseDC(Native(hwnd), Native(dc)); }
 
-Hdc Win32Platform::CreateCompatibleDC(Hdc dc) { return P(::CreateCompatibleDC(W(dc))); }
+Hdc Win32Platform::CreateCompatibleDC(Hdc dc) { return Portable(::CreateCompatibleDC(Native(dc))); }
 
-bool Win32Platform::DeleteDC(Hdc dc) { return ::DeleteDC(W(dc)); }
+bool Win32Platform::DeleteDC(Hdc dc) { return ::DeleteDC(Native(dc)); }
 
-int Win32Platform::GetDeviceCaps(Hdc dc, int index) { return ::GetDeviceCaps(W(dc), index); }
+int Win32Platform::GetDeviceCaps(Hdc dc, int index) { return ::GetDeviceCaps(Native(dc), index); }
 
 ColorRef Win32Platform::GetSysColor(int index) { return ::GetSysColor(index); }
 
 Hbitmap Win32Platform::CreateCompatibleBitmap(Hdc dc, int width, int height) {
-  return P(::CreateCompatibleBitmap(W(dc), width, height));
+  return Portable(::CreateCompatibleBitmap(Native(dc), width, height));
 }
 
 Hpen Win32Platform::CreatePen(int style, int width, ColorRef color) {
-  return P(::CreatePen(style, width, color));
+  return Portable(::CreatePen(style, width, color));
 }
 
-Hbrush Win32Platform::CreateSolidBrush(ColorRef color) { return P(::CreateSolidBrush(color)); }
+Hbrush Win32Platform::CreateSolidBrush(ColorRef color) {
+  return Portable(::CreateSolidBrush(color));
+}
 
 Hfont Win32Platform::CreateFontA(const Font& font) {
-  return P(::CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, font.face.c_str()));
+  return Portable(::CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face.c_str()));
 }
 
 Hgdiobj Win32Platform::SelectObject(Hdc dc, Hgdiobj object) {
-  return P(::SelectObject(W(dc), W(object)));
+  return Portable(::SelectObject(Native(dc), Native(object)));
 }
 
-bool Win32Platform::DeleteObject(Hgdiobj object) { return ::DeleteObject(W(object)); }
+bool Win32Platform::DeleteObject(Hgdiobj object) { return ::DeleteObject(Native(object)); }
 
-int Win32Platform::SetBkMode(Hdc dc, int mode) { return ::SetBkMode(W(dc), mode); }
+int Win32Platform::SetBkMode(Hdc dc, int mode) { return ::SetBkMode(Native(dc), mode); }
 
-ColorRef Win32Platform::SetBkColor(Hdc dc, ColorRef color) { return ::SetBkColor(W(dc), color); }
+ColorRef Win32Platform::SetBkColor(Hdc dc, ColorRef color) {
+  return ::SetBkColor(Native(dc), color);
+}
 
 ColorRef Win32Platform::SetTextColor(Hdc dc, ColorRef color) {
-  return ::SetTextColor(W(dc), color);
+  return ::SetTextColor(Native(dc), color);
 }
 
-bool Win32Platform::MoveToEx(Hdc dc, int x, int y) { return ::MoveToEx(W(dc), x, y, nullptr); }
+bool Win32Platform::MoveToEx(Hdc dc, int x, int y) { return ::MoveToEx(Native(dc), x, y, nullptr); }
 
-bool Win32Platform::LineTo(Hdc dc, int x, int y) { return ::LineTo(W(dc), x, y); }
+bool Win32Platform::LineTo(Hdc dc, int x, int y) { return ::LineTo(Native(dc), x, y); }
 
 int Win32Platform::FillRect(Hdc dc, const Rect& rect, Hbrush brush) {
-  RECT area = W(rect);
-  return ::FillRect(W(dc), &area, static_cast<HBRUSH>(W(brush)));
+  RECT area = Native(rect);
+  return ::FillRect(Native(dc), &area, static_cast<HBRUSH>(Native(brush)));
 }
 
 bool Win32Platform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source,
                                int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                std::uint32_t rop) {
-  return ::StretchBlt(W(dest), x, y, width, height, W(source), sourceX, sourceY, sourceWidth,
-                      sourceHeight, rop);
+  return ::StretchBlt(Native(dest), x, y, width, height, Native(source), sourceX, sourceY,
+                      sourceWidth, sourceHeight, rop);
 }
 
 int Win32Platform::SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) {
@@ -407,25 +425,25 @@ int Win32Platform::SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels)
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  return ::SetDIBitsToDevice(W(dc), x, y, pixels.width, pixels.height, 0, 0, 0, pixels.height,
+  return ::SetDIBitsToDevice(Native(dc), x, y, pixels.width, pixels.height, 0, 0, 0, pixels.height,
                              pixels.bits, &info, DIB_RGB_COLORS);
 }
 
 int Win32Platform::DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) {
-  RECT area = W(rect);
-  int height = ::DrawTextA(W(dc), text.data(), static_cast<int>(text.size()), &area, format);
-  rect = P(area);
+  RECT area = Native(rect);
+  int height = ::DrawTextA(Native(dc), text.data(), static_cast<int>(text.size()), &area, format);
+  rect = Portable(area);
   return height;
 }
 
 bool Win32Platform::DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) {
-  return ::DrawIconEx(W(dc), x, y, W(icon), width, height, 0, nullptr, DI_NORMAL);
+  return ::DrawIconEx(Native(dc), x, y, Native(icon), width, height, 0, nullptr, DI_NORMAL);
 }
 
 bool Win32Platform::DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) {
-  RECT area = W(rect);
-  bool drawn = ::DrawFrameControl(W(dc), &area, type, state);
-  rect = P(area);
+  RECT area = Native(rect);
+  bool drawn = ::DrawFrameControl(Native(dc), &area, type, state);
+  rect = Portable(area);
   return drawn;
 }
 

@@ -198,7 +198,7 @@ bool FakePlatform::MoveToEx(Hdc dc, int x, int y) {
 platform::Hbitmap FakePlatform::CreateCompatibleBitmap(Hdc dc, int width, int height) {
   Record("CreateCompatibleBitmap(" + gdi_.Name(dc) + ", " + std::to_string(width) + ", " +
          std::to_string(height) + ")");
-  if (std::int64_t{width} * height > largestBitmap) return {};
+  if (!gdi_.dcs.contains(dc) || std::int64_t{width} * height > largestBitmap) return {};
   return AddObject(
       {.kind = GdiObject::Kind::Bitmap,
        .bitmap = {width, height, std::vector<std::uint32_t>(std::size_t(width) * height)}});

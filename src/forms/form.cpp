@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "forms/application.h"
 #include "forms/exception.h"
@@ -116,8 +117,12 @@ void TForm::Paint(TCanvas& canvas) {
   canvas.FillRect({0, 0, Width(), Height()});
 }
 
+// While another form's modal display runs, a form shown joins the forms it has disabled and is not
+// activated; the modal form is brought to the foreground instead, since it alone takes input. (A
+// tray menu has just made the hidden application window the foreground one.)
 void TForm::Show() {
   platform::Platform& os = OS();
+  TForm* modal = ModalDisplay();
   if (!visible_) {
     visible_ = true;
     if (!shown_ && Position != poDesigned) {
@@ -126,9 +131,30 @@ void TForm::Show() {
     }
     shown_ = true;
     if (OnShow) OnShow(this);
-    os.ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    platform::Hwnd window = Handle();
+    if (modal) {
+      modal->Disable(this);
+      os.ShowWindow(window, SW_SHOWNA);
+    } else {
+      os.ShowWindow(window, WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    }
   }
-  os.SetForegroundWindow(Handle());
+  os.SetForegroundWindow(modal ? modal->Handle() : Handle());
+}
+
+// Each modal display disables the one that was running before it, so the innermost is the modal
+// form that is still enabled.
+TForm* TForm::ModalDisplay() const {
+  for (TForm* form : Application->Forms()) {
+    if (form != this && form->modal_ && form->enabled_) return form;
+  }
+  return nullptr;
+}
+
+void TForm::Disable(TForm* form) {
+  if (!form->Enabled()) return;
+  form->SetEnabled(false);
+  disabled_.push_back(form);
 }
 
 void TForm::Hide() {
@@ -166,11 +192,8 @@ int TForm::ShowModal() {
   if (visible_ || modal_) throw EInvalidOperation("Cannot make a visible window modal");
   // The program's other forms take no input meanwhile, so that nothing reaches a dialog hidden
   // behind this one. The hidden windows of the icon and the hot keys are no forms: they stay live.
-  std::vector<TForm*> disabled;
   for (TForm* form : Application->Forms()) {
-    if (form == this || !form->Visible() || !form->Enabled()) continue;
-    form->SetEnabled(false);
-    disabled.push_back(form);
+    if (form != this && form->Visible()) Disable(form);
   }
   modal_ = true;
   ModalResult = mrNone;
@@ -185,7 +208,7 @@ int TForm::ShowModal() {
   }
   Hide();
   modal_ = false;
-  for (TForm* form : disabled) form->SetEnabled(true);
+  for (TForm* form : std::exchange(disabled_, {})) form->SetEnabled(true);
   return ModalResult;
 }
 

@@ -57,6 +57,8 @@ TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os
 }
 
 TApplication::~TApplication() {
+  // Whatever it still owns goes while the form library can still reach the platform.
+  DestroyComponents();
   // Tells the help system that this program no longer needs the help file.
   os_.WinHelpA(Handle(), HelpFile, HELP_QUIT, 0);
   DestroyHandle();
@@ -98,6 +100,7 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::Run() {
+  running_ = true;
   if (ShowMainForm && mainForm_) mainForm_->Show();
   while (!terminated_) HandleMessage();
 }
@@ -168,9 +171,10 @@ std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wPara
       return 1;
     case WM_ENDSESSION:
       if (wParam) {
-        // The session is ending: whatever runs underneath never resumes.
+        // The session is ending: whatever runs underneath never resumes. When the end is already
+        // under way (its error box is up), it is not run again over the forms it is destroying.
         platform::Platform& os = os_;
-        EndProgram();
+        if (!destroying_) EndProgram();
         os.ExitProcess(0);
       }
       return 0;

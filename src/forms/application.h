@@ -44,9 +44,10 @@ class TApplication : public TComponent, public TWindowHost {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // The end of the program has begun: the message loop has stopped, or the forms are being
-  // destroyed. No command may start from then on, since the forms it needs are going.
-  bool Ending() const { return terminated_ || destroying_; }
+  // The message loop runs, so start-up has created every form, and the end of the program has not
+  // begun. Only then may a command start: before, the forms it needs may not be there yet; after,
+  // they are going.
+  bool Running() const { return running_ && !terminated_ && !destroying_; }
   void HandleMessage();    // handles one message, waiting for it when none is pending
   void ProcessMessages();  // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
@@ -77,6 +78,7 @@ class TApplication : public TComponent, public TWindowHost {
   std::vector<TForm*> forms_;
   std::vector<std::function<void()>> forgetForms_;  // beside forms_: empties each reference
   TForm* activeForm_ = nullptr;
+  bool running_ = false;
   bool terminated_ = false;
   bool destroying_ = false;
 };

@@ -9,8 +9,12 @@ TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
 }
 
 TComponent::~TComponent() {
-  while (!components_.empty()) delete components_.back();  // each removes itself
+  DestroyComponents();
   LeaveOwner();
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) delete components_.back();  // each removes itself
 }
 
 void TComponent::LeaveOwner() {

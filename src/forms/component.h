@@ -27,7 +27,8 @@ class TComponent : public TObject {
   virtual void Free() { delete this; }
 
  protected:
-  void LoadedAll();  // calls Loaded on every owned component, in the order they were added
+  void LoadedAll();          // calls Loaded on every owned component, in the order they were added
+  void DestroyComponents();  // the last added first
   void LeaveOwner();
 
  private:

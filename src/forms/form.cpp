@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "forms/application.h"
 #include "forms/exception.h"
@@ -117,8 +118,12 @@ void TForm::Paint(TCanvas& canvas) {
   canvas.FillRect({0, 0, Width(), Height()});
 }
 
+// While another form's modal display runs, a form shown joins the forms it has disabled and is not
+// activated; the modal form is brought to the foreground instead, since it alone takes input. (A
+// tray menu has just made the hidden application window the foreground one.)
 void TForm::Show() {
   platform::Platform& os = OS();
+  TForm* modal = ModalDisplay();
   if (!visible_) {
     if (!shown_ && Position != poDesigned) {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
@@ -129,9 +134,29 @@ void TForm::Show() {
     visible_ = true;
     shown_ = true;
     if (OnShow) OnShow(this);
-    os.ShowWindow(handle, WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    if (modal) {
+      modal->Disable(this);
+      os.ShowWindow(handle, SW_SHOWNA);
+    } else {
+      os.ShowWindow(handle, WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    }
   }
-  os.SetForegroundWindow(Handle());
+  os.SetForegroundWindow(modal ? modal->Handle() : Handle());
+}
+
+// Each modal display disables the one that was running before it, so the innermost is the modal
+// form that is still enabled.
+TForm* TForm::ModalDisplay() const {
+  for (TForm* form : Application->Forms()) {
+    if (form != this && form->modal_ && form->enabled_) return form;
+  }
+  return nullptr;
+}
+
+void TForm::Disable(TForm* form) {
+  if (!form->Enabled()) return;
+  form->SetEnabled(false);
+  disabled_.push_back(form);
 }
 
 void TForm::Hide() {
@@ -169,14 +194,11 @@ int TForm::ShowModal() {
   if (visible_ || modal_) throw EInvalidOperation("Cannot make a visible window modal");
   // The program's other forms take no input meanwhile, so that nothing reaches a dialog hidden
   // behind this one. The hidden windows of the icon and the hot keys are no forms: they stay live.
-  std::vector<TForm*> disabled;
   for (TForm* form : Application->Forms()) {
-    if (form == this || !form->Visible() || !form->Enabled()) continue;
-    form->SetEnabled(false);
-    disabled.push_back(form);
+    if (form != this && form->Visible()) Disable(form);
   }
-  auto enableOthers = [&disabled] {
-    for (TForm* form : disabled) form->SetEnabled(true);
+  auto enableOthers = [this] {
+    for (TForm* form : std::exchange(disabled_, {})) form->SetEnabled(true);
   };
   modal_ = true;
   ModalResult = mrNone;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/controls.h"
 
@@ -98,8 +99,13 @@ class TForm : public TWinControl {
   // How far the window reaches beyond its client area on each side.
   TRect Frame();
   void SetWindowFocus();
+  // The innermost modal display of another form that is running, if any.
+  TForm* ModalDisplay() const;
+  // Disables `form` for this form's modal display, which enables it again at its end.
+  void Disable(TForm* form);
 
   std::string className_;
+  std::vector<TForm*> disabled_;  // by this form's modal display
   bool visible_ = false;
   bool enabled_ = true;
   bool modal_ = false;

@@ -43,7 +43,7 @@ void TPopupMenu::Popup(int x, int y) {
   int chosen = os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
                                  Application->Handle());
   os.DestroyMenu(menu);  // with its sub-menus
-  if (Application->Ending()) return;
+  if (!Application->Running()) return;
   if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {
     commands[chosen - 1]->Click();
   }

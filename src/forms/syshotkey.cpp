@@ -64,7 +64,7 @@ void TSysHotKey::UnregisterAll() {
 std::intptr_t TSysHotKey::Dispatch(std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
   if (message == WM_HOTKEY) {
-    if (OnHotKey && !Application->Ending()) OnHotKey(this, static_cast<int>(wParam & 0xFFFF));
+    if (OnHotKey && Application->Running()) OnHotKey(this, static_cast<int>(wParam & 0xFFFF));
     return 0;
   }
   if (message == WM_DESTROY) SetActive(false);

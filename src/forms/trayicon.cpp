@@ -35,7 +35,7 @@ void TTrayIcon::SetActive(bool active) {
 
 void TTrayIcon::MouseUp(std::intptr_t mouseMessage) {
   if (mouseMessage == WM_LBUTTONUP) {
-    if (OnClick && !Application->Ending()) OnClick(this);
+    if (OnClick && Application->Running()) OnClick(this);
   } else if (mouseMessage == WM_RBUTTONUP && PopupMenu) {
     platform::Platform& os = OS();
     platform::Point cursor;

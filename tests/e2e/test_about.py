@@ -124,18 +124,38 @@ def test_moved_dialog_comes_back_where_it_was_left(wine, app):
     assert wait_shown(app).rect == moved.rect
 
 
-def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app):
-    app.choose("About")
-    assert wait_shown(app).enabled
+def show_the_confirmation_screen(wine) -> None:
     wine.key("alt+6")
     # Its panel's frame is painted from inside the screen's modal display, so the display has
     # begun once it can be seen.
     panel_corner = (272, 240)
     wine.wait_screen(lambda s: s.pixel(*panel_corner) == (255, 255, 255), "the confirmation screen")
-    [dialog] = about_dialogs(app)
-    assert not dialog.enabled, "keys and clicks could reach the dialog behind the screen"
 
+
+def cancel_the_screen_and_wait_for_the_dialog(wine, app) -> None:
     wine.key("Escape")
     harness.wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)),
                      "the dialog to be enabled again")
     assert not [w for w in app.windows() if w.cls == "TForm3" and w.visible]
+
+
+def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app):
+    app.choose("About")
+    assert wait_shown(app).enabled
+    show_the_confirmation_screen(wine)
+    [dialog] = about_dialogs(app)
+    assert not dialog.enabled, "keys and clicks could reach the dialog behind the screen"
+    cancel_the_screen_and_wait_for_the_dialog(wine, app)
+
+
+def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_still_cancels(wine, app):
+    show_the_confirmation_screen(wine)
+    assert wine.probe("raise-taskbar") == [["raised"]]  # the screen covers the icon
+    app.choose("About")
+    dialog = wait_shown(app)
+    assert not dialog.enabled, "the dialog behind the screen would take its keys"
+    cancel_the_screen_and_wait_for_the_dialog(wine, app)
+
+    ok = next(c for c in wine.children(dialog) if c.text == "OK")
+    wine.click(*ok.rect.center)
+    wait_hidden(app)

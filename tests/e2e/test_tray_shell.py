@@ -135,12 +135,12 @@ def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
 WM_LBUTTONUP, WM_RBUTTONUP = 0x202, 0x205  # the mouse messages the tray passes to the icon's window
 
 
-def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothing(wine, installed):
-    # With the options key read-only and warnings unticked, the end's save fails and its error
-    # box waits for OK while the icon and the hot keys are still there.
+def exit_with_the_save_failing(wine, installed, relay: list[str]) -> tuple[Dusktray, harness.Window]:
+    """Exit with the options key read-only and warnings unticked: the end's save fails, and its
+    error box waits for OK while the icon and the hot keys are still there. The program's calls
+    of the `relay` functions are traced."""
     assert wine.probe("deny-write", OPTIONS_KEY) == [["RegSetKeySecurity 0"]]
-    wine.set_relay(include=["user32.CreateWindowExA", "user32.ExitWindowsEx", "user32.PostMessageA",
-                            "kernel32.Sleep"], from_include=["dusktray"])
+    wine.set_relay(include=relay, from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     app.choose("Options", "Show Warnings")
     press_ok(wine, error_box(app))
@@ -149,6 +149,12 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     box = error_box(app)
     assert box.title == "Dusktray"
     assert "Failed to set data for 'SetMenu'" in [c.text for c in wine.children(box)]
+    return app, box
+
+
+def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothing(wine, installed):
+    app, box = exit_with_the_save_failing(wine, installed, relay=[
+        "user32.CreateWindowExA", "user32.ExitWindowsEx", "user32.PostMessageA", "kernel32.Sleep"])
     [icon_window] = wine.icon_windows()
 
     def handled(message) -> int:
@@ -183,6 +189,17 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     assert harness.relay_calls(trace, "user32.ExitWindowsEx") == []
     assert not [args for args in harness.relay_calls(trace, "user32.PostMessageA") if ",00000112," in args]
     assert harness.relay_calls(trace, "kernel32.Sleep") == [], "the left click's wait"
+
+
+def test_a_session_end_while_the_ends_error_box_is_up_ends_the_process_at_once(wine, installed):
+    app, _ = exit_with_the_save_failing(wine, installed, relay=["kernel32.ExitProcess"])
+    wine.run(harness.PROBE, "logoff")  # another program ends the session
+    assert app.process.exit_code() == 0
+    trace = app.process.trace()
+    assert "page fault" not in trace
+    # Wine's kill after the notice also gives exit code 0: only the program's own call shows that
+    # it ended itself.
+    assert harness.relay_calls(trace, "kernel32.ExitProcess") == ["00000000"]
 
 
 def test_new_notification_area_gets_the_icon_back(wine, app):

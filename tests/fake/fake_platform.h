@@ -98,6 +98,8 @@ class FakePlatform final : public platform::Platform {
   bool desktopDcRefused = false;
   // Bitmaps of more pixels than this cannot be made: there is no memory for them.
   std::int64_t largestBitmap = INT64_MAX;
+  // The registry has no room left: a key opens, but no value can be written into it.
+  bool registryFull = false;
   bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   bool taskbarPresent = true;

@@ -254,6 +254,46 @@ TEST_F(AboutTest, TheConfirmationScreenDisablesItWhileItIsUp) {
   Exit();
 }
 
+// About chosen while the screen is up, with the dialog hidden or already open: the dialog shows
+// disabled behind the screen, which keeps the keyboard, and works again once the screen is gone.
+class AboutDuringTheScreenTest : public AboutTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AboutDuringTheScreenTest, ShowsDisabledAndTheScreenKeepsTheKeys) {
+  const bool openBefore = GetParam();
+  Start();
+  if (openBefore) ShowAbout();
+  os.PressHotKey(MOD_ALT, '6');
+  os.Settle();
+  const platform::Hwnd screen = os.Handle("TForm3");
+  ASSERT_TRUE(os.WindowOf(screen).visible);
+  os.ClearCalls();
+  ShowAbout();
+  EXPECT_TRUE(Shown());
+  EXPECT_FALSE(os.WindowOf(Dialog()).enabled);
+  if (!openBefore) {
+    EXPECT_TRUE(
+        InOrder(os.Calls(), {"EnableWindow(TAboutBox, FALSE)", "ShowWindow(TAboutBox, 8)"}));
+  }
+  EXPECT_EQ(IndexOf(os.Calls(), "SetForegroundWindow(TAboutBox)"), os.Calls().size());
+  EXPECT_EQ(os.Foreground(), screen);
+
+  Press(VK_ESCAPE);  // the screen's Cancel
+  EXPECT_FALSE(os.WindowOf(screen).visible);
+  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
+  EXPECT_TRUE(Shown());
+  EXPECT_TRUE(os.WindowOf(Dialog()).enabled);
+  ShowAbout();
+  EXPECT_EQ(os.Foreground(), Dialog());
+  Press(VK_RETURN);
+  EXPECT_FALSE(Shown());
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenOrOpen, AboutDuringTheScreenTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Open" : "Hidden";
+                         });
+
 // A hidden dialog is left alone: it is enabled, and stays so.
 TEST_F(AboutTest, AHiddenDialogIsNotDisabled) {
   Start();

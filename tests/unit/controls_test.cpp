@@ -2,6 +2,7 @@
 // form of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 #include "fake/fake_platform.h"
@@ -317,6 +318,23 @@ TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
     EXPECT_EQ(form->Picture->Left(), MulDiv(16, 16, 13));
   });
   End();
+}
+
+// The application object frees a form that it still owns while the form can still reach the
+// platform: the form's window goes before the application's own.
+TEST_F(ControlsTest, TheApplicationFreesTheFormsItStillOwns) {
+  testPicture = jpeg;
+  os.Start([this](platform::Platform& platform) {
+    new TApplication(platform);
+    Application->CreateForm(form);
+    form->Show();
+    delete Application;
+    return 0;
+  });
+  ASSERT_EQ(os.ExitCode(), 0);
+  const std::vector<std::string> destroyed = os.CallsTo({"DestroyWindow"});
+  auto form = std::find(destroyed.begin(), destroyed.end(), "DestroyWindow(TTestForm)");
+  EXPECT_LT(form, std::find(destroyed.begin(), destroyed.end(), "DestroyWindow(TApplication)"));
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZero) {

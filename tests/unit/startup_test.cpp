@@ -181,39 +181,98 @@ TEST_F(StartupTest, ErrorBoxAddsAFullStopOnlyAfterALetterOrDigit) {
   Exit();
 }
 
-// Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
-// box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
-// does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
-struct LateInput {
+// What the user can do to start a command, and the first call by which the command shows that
+// it has started.
+struct CommandInput {
   const char* name;
   std::function<void(fake::FakePlatform&)> act;
+  const char* started;
 };
 
-const LateInput kLateInputs[] = {
-    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); }},
-    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }},
+const CommandInput kCommandInputs[] = {
+    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); }, "ShowWindow(TForm3"},
+    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }, "Sleep(500)"},
     {"ShutDown",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"ShutDown  (Alt+6)"});
-     }},
+     },
+     "ShowWindow(TForm3"},
     {"About",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"About"});
-     }},
+     },
+     "ShowWindow(TAboutBox"},
     {"ShowWarnings",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"Options", "Show Warnings"});
-     }},
-    {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }},
+     },
+     "RegSetValueExA"},
+    {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }, "Sleep(500)"},
 };
 
+// Every call by which one of the inputs' commands would reach the system or show a form.
+const std::initializer_list<std::string_view> kCommandCalls = {
+    "Sleep",          "PostMessageA", "ExitWindowsEx", "SetSystemPowerState",
+    "RegSetValueExA", "ShowWindow"};
+
+// Start-up can show an error box before all three forms are there: no room for the bitmap of the
+// About dialog's logo, then none for the screen's snapshot. The icon and the hot keys are live
+// meanwhile, but nothing the user does starts a command until start-up has finished.
+class EarlyInputTest : public ProgramTest,
+                       public testing::WithParamInterface<std::tuple<int, CommandInput>> {
+ protected:
+  static constexpr int kBoxes = 2;
+  void AnswerBoxes(int count) {
+    for (int box = 0; box < count; ++box) {
+      ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+      os.AnswerMessageBox();
+      os.Settle();
+    }
+  }
+};
+
+TEST_P(EarlyInputTest, StartsNothingUntilStartUpHasFinished) {
+  const auto& [box, input] = GetParam();
+  os.largestBitmap = 2000;  // less than the logo's 114 x 26 and the snapshot, more than the sign
+  Start();
+  AnswerBoxes(box);
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Out of system resources.");
+  os.ClearCalls();
+  input.act(os);
+  os.Settle();
+  EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only start-up's box";
+  EXPECT_TRUE(os.CallsTo(kCommandCalls).empty());
+
+  AnswerBoxes(kBoxes - box);
+  ASSERT_EQ(os.WaitingIn(), "WaitMessage");
+  os.ClearCalls();
+  input.act(os);
+  os.Settle();
+  EXPECT_LT(IndexOf(os.Calls(), input.started), os.Calls().size()) << "the command runs now";
+  Exit();
+  EXPECT_EQ(os.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, EarlyInputTest,
+                         testing::Combine(testing::Range(0, 2), testing::ValuesIn(kCommandInputs)),
+                         [](const testing::TestParamInfo<std::tuple<int, CommandInput>>& info) {
+                           return std::string(std::get<0>(info.param) == 0 ? "AboutBox_"
+                                                                           : "Form3_") +
+                                  std::get<1>(info.param).name;
+                         });
+
+// Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
+// box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
+// does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
 enum class Road { Exit, SessionEnd };
 
 class LateInputTest : public ProgramTest,
-                      public testing::WithParamInterface<std::tuple<Road, LateInput>> {};
+                      public testing::WithParamInterface<std::tuple<Road, CommandInput>> {};
 
 TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   const auto& [road, input] = GetParam();
@@ -237,9 +296,7 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.Settle();
   ASSERT_FALSE(os.Ended());
   EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only the end's box";
-  EXPECT_TRUE(os.CallsTo({"Sleep", "PostMessageA", "ExitWindowsEx", "SetSystemPowerState",
-                          "RegSetValueExA"})
-                  .empty());
+  EXPECT_TRUE(os.CallsTo(kCommandCalls).empty());
   EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "no confirmation screen";
   EXPECT_EQ(os.FindOwnWindow("TAboutBox"), nullptr) << "no About dialog";
 
@@ -251,13 +308,63 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   EXPECT_EQ(os.CallsTo({"MessageBoxA"}).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LateInputTest,
-    testing::Combine(testing::Values(Road::Exit, Road::SessionEnd), testing::ValuesIn(kLateInputs)),
-    [](const testing::TestParamInfo<std::tuple<Road, LateInput>>& info) {
-      return std::string(std::get<0>(info.param) == Road::Exit ? "Exit_" : "SessionEnd_") +
-             std::get<1>(info.param).name;
-    });
+std::string RoadName(Road road) { return road == Road::Exit ? "Exit_" : "SessionEnd_"; }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LateInputTest,
+                         testing::Combine(testing::Values(Road::Exit, Road::SessionEnd),
+                                          testing::ValuesIn(kCommandInputs)),
+                         [](const testing::TestParamInfo<std::tuple<Road, CommandInput>>& info) {
+                           return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
+
+// The session ends while the end's own error box is up, on either road to the end, whichever
+// value's write failed: the process ends there and then, and nothing of the end runs again. A
+// full registry fails the write of a value that was there at start-up, since its item is ticked
+// (or, for "Show Warnings", unticked) and the end's save writes it back.
+struct FailedWrite {
+  const char* key;
+  const char* value;
+};
+
+class EndsErrorBoxTest : public ProgramTest,
+                         public testing::WithParamInterface<std::tuple<Road, FailedWrite>> {};
+
+TEST_P(EndsErrorBoxTest, SessionEndingMeanwhileEndsTheProcessAtOnce) {
+  const auto& [road, failed] = GetParam();
+  os.SetValue(failed.key, failed.value, REG_SZ, "x");
+  os.registryFull = true;
+  Start();
+  if (road == Road::Exit) {
+    Exit();
+  } else {
+    os.EndSession();
+    os.Settle();
+  }
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text,
+            std::string("Failed to set data for '") + failed.value + "'");
+
+  os.ClearCalls();
+  os.EndSession();
+  os.Settle();
+  ASSERT_EQ(os.ExitCode(), 0);
+  const auto& calls = os.Calls();
+  EXPECT_EQ(calls.back(), "ExitProcess(0)");
+  // Only the query's release of hot keys still held comes before it.
+  for (const char* again : {"Reg", "MessageBoxA", "Shell_NotifyIconA", "WinHelpA",
+                            "DestroyWindow(TForm", "DestroyWindow(TApplication"}) {
+    EXPECT_EQ(IndexOf(calls, again), calls.size()) << again;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, EndsErrorBoxTest,
+                         testing::Combine(testing::Values(Road::Exit, Road::SessionEnd),
+                                          testing::Values(FailedWrite{kOptionsKey, "SetMenu"},
+                                                          FailedWrite{kRunKey, "WinMenu"})),
+                         [](const testing::TestParamInfo<std::tuple<Road, FailedWrite>>& info) {
+                           return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).value;
+                         });
 
 // A destroyed form is no longer reachable through its reference.
 TEST_F(StartupTest, TheEndEmptiesTheFormReferences) {

@@ -28,6 +28,8 @@
  *   deny-write ROOT\PATH         leaves only read access on the key (HKCU or HKLM)
  *   hold-hotkey                  registers Alt+3 and prints "hotkey" each time it fires
  *   refuse-end                   a window that answers FALSE to WM_QUERYENDSESSION
+ *   raise-taskbar                the taskbar in front of every window, a full-screen topmost
+ *                                one too, as the Windows key brings it
  */
 #include <windows.h>
 // First: the Windows headers below build on it.
@@ -317,6 +319,14 @@ static int refuse_end(void) {
   return 0;
 }
 
+static int raise_taskbar(void) {
+  HWND taskbar = FindWindowA("Shell_TrayWnd", NULL);
+  BOOL raised = taskbar && SetWindowPos(taskbar, HWND_TOPMOST, 0, 0, 0, 0,
+                                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  print_line("%s\n", raised ? "raised" : "no taskbar");
+  return raised ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   if (strcmp(command, "desktop") == 0) return desktop();
@@ -334,8 +344,9 @@ int main(int argc, char** argv) {
   if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
   if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
+  if (strcmp(command, "raise-taskbar") == 0) return raise_taskbar();
   fprintf(stderr,
           "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
-          "logoff|tray-reset|deny-write|hold-hotkey|refuse-end\n");
+          "logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
   return 2;
 }

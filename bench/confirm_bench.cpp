@@ -1,9 +1,10 @@
 // The confirmation screen's costs on the real platform; bench/confirm.py runs it under Wine at
 // several display sizes and reads what it prints, one tab-separated record a run.
 //
-//   confirm_bench snapshot RUNS   "snapshot CAPTURE-MS SNAPSHOT-MS": the desktop's capture alone
-//                                 against FormCreate's whole snapshot with the dimming pass, into
-//                                 the screen's own bitmap, alternately
+//   confirm_bench snapshot RUNS   "snapshot CAPTURE-MS SNAPSHOT-MS READ-US": the desktop's capture
+//                                 alone against FormCreate's whole snapshot with the dimming pass,
+//                                 into the screen's own bitmap, alternately; and one read of the
+//                                 display's size, which FormCreate makes once for all its steps
 //   confirm_bench show RUNS       "show BARE-MS SCREEN-MS": a bare full-screen form shown modally
 //                                 against ShutDown's handler, the menu item's OnClick, each until
 //                                 every window of the program is painted, alternately first and
@@ -143,6 +144,14 @@ std::pair<double, double> Alternately(int run, const std::function<double()>& a,
   return {a(), second};
 }
 
+// One read of the display's size, the mean of many; microseconds.
+double SizeRead() {
+  constexpr int kReads = 1000;
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < kReads; ++i) forms::Screen::Width();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kReads;
+}
+
 }  // namespace
 
 // Shows the form modally from an idle program until every window is painted; milliseconds.
@@ -203,7 +212,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       auto [capture, snapshot] = Alternately(
           run, [&] { return Capture(bitmap); }, Snapshot);
-      std::printf("snapshot\t%.3f\t%.3f\n", capture, snapshot);
+      std::printf("snapshot\t%.3f\t%.3f\t%.3f\n", capture, snapshot, SizeRead());
     }
   } else if (mode == "show") {
     forms::Application->CreateForm(Form1);

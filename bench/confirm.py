@@ -4,7 +4,7 @@ run, at display sizes 1024x768, 1920x1080 and 3840x2160 (a private Xvfb and Wine
 of that size, a fresh copy of one template prefix per size):
 
 - the snapshot: FormCreate's capture of the desktop plus its dimming pass, against the capture
-  alone into the same bitmap (confirm_bench snapshot);
+  alone into the same bitmap, and one read of the display's size (confirm_bench snapshot);
 - the showing: ShutDown's menu handler until every window is painted (the screen, its panel, its
   buttons), against a bare full-screen form shown the same way (confirm_bench show). The first
   showing creates the windows and is reported apart; the medians are over the later ones.
@@ -70,11 +70,12 @@ def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int
 
 def report(size, records) -> None:
     width, height = size
-    capture, snapshot = zip(*records["snapshot"])
+    capture, snapshot, read = zip(*records["snapshot"])
     print(f"{width}x{height}")
     print(f"  capture alone       median {statistics.median(capture):8.3f} ms")
     print(f"  snapshot + dimming  median {statistics.median(snapshot):8.3f} ms   "
           f"ratio of medians {statistics.median(snapshot) / statistics.median(capture):5.2f}")
+    print(f"  display size read   median {statistics.median(read):8.3f} µs")
     (bare_first, screen_first), *later = records["show"]
     bare, screen = zip(*later)
     print(f"  bare form shown     median {statistics.median(bare):8.3f} ms   (first {bare_first:.1f} ms)")

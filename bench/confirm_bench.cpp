@@ -1,9 +1,10 @@
 // The confirmation screen's costs on the real platform; bench/confirm.py runs it under Wine at
 // several display sizes and reads what it prints, one tab-separated record a run.
 //
-//   confirm_bench snapshot RUNS   "snapshot CAPTURE-MS SNAPSHOT-MS": the desktop's capture alone
-//                                 against FormCreate's whole snapshot with the dimming pass, into
-//                                 the screen's own bitmap, alternately
+//   confirm_bench snapshot RUNS   "snapshot CAPTURE-MS SNAPSHOT-MS READ-US": the desktop's capture
+//                                 alone against FormCreate's whole snapshot with the dimming pass,
+//                                 into the screen's own bitmap, alternately; and one read of the
+//                                 display's size, which FormCreate makes once for all its steps
 //   confirm_bench show RUNS       "show BARE-MS SCREEN-MS": a bare full-screen form shown modally
 //                                 against ShutDown's handler, the menu item's OnClick, each until
 //                                 every window of the program is painted, alternately first and
@@ -15,7 +16,6 @@
 //                                 in turn within each run, to tell what each part adds
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -31,9 +31,6 @@
 
 // After the portable headers: their constants share the Windows names.
 #include <windows.h>
-
-extern const unsigned char warning_jpg[];
-extern const std::size_t warning_jpg_size;
 
 namespace {
 
@@ -75,16 +72,18 @@ class TBareForm : public forms::TForm {
   }
 };
 
-// The bare form with the confirmation screen's first `Parts` parts, laid out as on the screen:
-// the snapshot (a copy of the screen's), the panel window, the title strip, the warning sign and
-// the empty label on it, the two buttons, and the focus that the screen takes as it is shown.
+// The bare form with the confirmation screen's first `Parts` parts, made from the screen's own
+// layout: the snapshot (a copy of the screen's), the panel window, the title strip as the ShutDown
+// command sets it, the warning sign and the empty label on it, the two buttons (which do nothing),
+// and the focus that the screen takes as it is shown.
 template <int Parts>
 class TPartsForm : public TBareForm {
  public:
   explicit TPartsForm(forms::TComponent* AOwner) : TBareForm(AOwner) {
     using namespace forms;
+    const TForm3::Layout& screen = TForm3::kLayout;
     Color = clNone;
-    auto* snapshot = new TImage(this, this, {.Bounds = {0, 0, 414, 322}, .Align = alClient});
+    auto* snapshot = new TImage(this, this, screen.Image2);
     TBitmap* bitmap = snapshot->Picture.Bitmap();
     TBitmap* source = Form3->Image2->Picture.Bitmap();
     bitmap->SetWidth(source->Width());
@@ -92,39 +91,17 @@ class TPartsForm : public TBareForm {
     TRect all{0, 0, source->Width(), source->Height()};
     bitmap->Canvas()->CopyRect(all, *source->Canvas(), all);
     if constexpr (Parts >= 2) {
-      auto* panel = new TPanel(this, this,
-                               {.Bounds = {272, 240, 265, 89},
-                                .BevelInner = bvLowered,
-                                .BevelWidth = 2,
-                                .Color = clBtnFace});
+      auto* panel = new TPanel(this, this, screen.Panel1);
       if constexpr (Parts >= 3) {
-        new TLabel(this, panel, {.Bounds = {72, 24, 3, 13}, .Transparent = true});
-        new TImage(
-            this, panel,
-            {.Bounds = {16, 32, 41, 40},
-             .AutoSize = true,
-             .Jpeg = {reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size}});
-        new TLabel(this, panel,
-                   {.Bounds = {4, 4, 257, 16},
-                    .Align = alTop,
-                    .Caption = std::string(kShuttingDown.title),
-                    .Alignment = taCenter,
-                    .Color = clBackground,
-                    .Font = TFont{.Height = -13, .Bold = true, .Color = clWhite}});
+        new TLabel(this, panel, screen.Label1);
+        new TImage(this, panel, screen.Image1);
+        TLabel::Layout title = screen.Label2;
+        title.Caption = std::string(kShuttingDown.title);
+        new TLabel(this, panel, std::move(title));
       }
       if constexpr (Parts >= 4) {
-        new TButton(this, panel,
-                    {.Bounds = {80, 40, 75, 25},
-                     .Caption = "OK",
-                     .Default = true,
-                     .ModalResult = mrOk,
-                     .TabOrder = 0});
-        new TButton(this, panel,
-                    {.Bounds = {168, 40, 75, 25},
-                     .Caption = "Cancel",
-                     .Cancel = true,
-                     .ModalResult = mrCancel,
-                     .TabOrder = 1});
+        new TButton(this, panel, screen.Button1);
+        new TButton(this, panel, screen.Button2);
       }
     }
     if constexpr (Parts >= 5) OnShow = [this](TObject*) { SetFocus(); };
@@ -153,6 +130,26 @@ double Snapshot() {
   Form3->FormCreate(Form3);
   ::GdiFlush();
   return Ms(Clock::now() - start);
+}
+
+// Runs a and b, a first in even runs and b first in odd ones, so that neither always finds the
+// other's work in the caches; their results in the order a, b.
+std::pair<double, double> Alternately(int run, const std::function<double()>& a,
+                                      const std::function<double()>& b) {
+  if (run % 2 == 0) {
+    const double first = a();
+    return {first, b()};
+  }
+  const double second = b();
+  return {a(), second};
+}
+
+// One read of the display's size, the mean of many; microseconds.
+double SizeRead() {
+  constexpr int kReads = 1000;
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < kReads; ++i) forms::Screen::Width();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kReads;
 }
 
 }  // namespace
@@ -191,15 +188,9 @@ void MeasureParts(BenchPlatform& os, int runs) {
     for (std::size_t parts = 1; parts <= built.size(); ++parts) {
       auto [form, show] = built[parts - 1];
       if (!show) show = showModal(form);
-      double shown = 0;
-      double withParts = 0;
-      if (run % 2 == 0) {
-        shown = TimedShowing(os, bare, showModal(bare));
-        withParts = TimedShowing(os, form, show);
-      } else {
-        withParts = TimedShowing(os, form, show);
-        shown = TimedShowing(os, bare, showModal(bare));
-      }
+      auto [shown, withParts] = Alternately(
+          run, [&] { return TimedShowing(os, bare, showModal(bare)); },
+          [&] { return TimedShowing(os, form, show); });
       std::printf("parts\t%zu\t%.3f\t%.3f\n", parts, shown, withParts);
     }
   }
@@ -219,17 +210,9 @@ int main(int argc, char** argv) {
     forms::Application->CreateForm(Form3);
     forms::TBitmap& bitmap = *Form3->Image2->Picture.Bitmap();
     for (int run = 0; run < runs; ++run) {
-      // Alternately first, so that neither always finds the other's work in the caches.
-      double capture = 0;
-      double snapshot = 0;
-      if (run % 2 == 0) {
-        capture = Capture(bitmap);
-        snapshot = Snapshot();
-      } else {
-        snapshot = Snapshot();
-        capture = Capture(bitmap);
-      }
-      std::printf("snapshot\t%.3f\t%.3f\n", capture, snapshot);
+      auto [capture, snapshot] = Alternately(
+          run, [&] { return Capture(bitmap); }, Snapshot);
+      std::printf("snapshot\t%.3f\t%.3f\t%.3f\n", capture, snapshot, SizeRead());
     }
   } else if (mode == "show") {
     forms::Application->CreateForm(Form1);
@@ -239,15 +222,9 @@ int main(int argc, char** argv) {
     auto showBare = [&] { bare->ShowModal(); };
     auto showScreen = [&] { Form1->Shutdown2Click(Form1->Shutdown2); };
     for (int run = 0; run < runs; ++run) {
-      double shown = 0;
-      double screen = 0;
-      if (run % 2 == 0) {
-        shown = TimedShowing(os, bare, showBare);
-        screen = TimedShowing(os, Form3, showScreen);
-      } else {
-        screen = TimedShowing(os, Form3, showScreen);
-        shown = TimedShowing(os, bare, showBare);
-      }
+      auto [shown, screen] = Alternately(
+          run, [&] { return TimedShowing(os, bare, showBare); },
+          [&] { return TimedShowing(os, Form3, showScreen); });
       std::printf("show\t%.3f\t%.3f\n", shown, screen);
     }
   } else {

@@ -104,7 +104,7 @@ ExternalProject_Add(libjpeg-turbo
     -DWITH_ARITH_ENC=OFF
     -DWITH_ARITH_DEC=OFF
     # The program decodes two small pictures (41 x 40 and 114 x 26 pixels) once each; the SIMD
-    # code would add 180 KB to the exe to save a fraction of a millisecond.
+    # code would make the exe much larger to save next to no time.
     -DWITH_SIMD=OFF
   BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel --target jpeg-static
   BUILD_BYPRODUCTS "${jpeg_library}"

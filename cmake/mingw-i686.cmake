@@ -17,7 +17,7 @@ set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 
 # Small rather than fast, for libjpeg too: the program's time goes to Windows' own calls, and libjpeg
-# decodes two small pictures once. CMake's Release default, -O3, makes the exe 78 KB larger.
+# decodes two small pictures once. CMake's Release default, -O3, makes the exe larger.
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 

@@ -1,6 +1,7 @@
 #include "confirm/confirm_screen.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "system/session.h"
 
@@ -11,6 +12,36 @@ using namespace forms;
 using namespace platform::win;
 
 TForm3* Form3 = nullptr;
+
+const TForm3::Layout TForm3::kLayout = {
+    .Image2 = {.Bounds = {0, 0, 414, 322}, .Align = alClient},
+    .Panel1 = {.Bounds = {272, 240, 265, 89},
+               .BevelOuter = bvRaised,
+               .BevelInner = bvLowered,
+               .BevelWidth = 2,
+               .Color = clBtnFace,
+               .TabOrder = 0},
+    .Label1 = {.Bounds = {72, 24, 3, 13}, .Transparent = true},
+    .Image1 = {.Bounds = {16, 32, 41, 40},
+               .AutoSize = true,
+               .Jpeg = {reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size}},
+    .Label2 = {.Bounds = {4, 4, 257, 16},
+               .Align = alTop,
+               .Alignment = taCenter,
+               .Color = clBackground,
+               .Font =
+                   TFont{.Name = "MS Sans Serif", .Height = -13, .Bold = true, .Color = clWhite}},
+    .Button1 = {.Bounds = {80, 40, 75, 25},
+                .Caption = "OK",
+                .Default = true,
+                .ModalResult = mrOk,
+                .TabOrder = 0},
+    .Button2 = {.Bounds = {168, 40, 75, 25},
+                .Caption = "Cancel",
+                .Cancel = true,
+                .ModalResult = mrCancel,
+                .TabOrder = 1},
+};
 
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner, "TForm3") {
   BorderStyle = bsNone;
@@ -24,40 +55,15 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner, "TForm3") {
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 
-  Image2 = new TImage(this, this, {.Bounds = {0, 0, 414, 322}, .Align = alClient});
-  Panel1 = new TPanel(this, this,
-                      {.Bounds = {272, 240, 265, 89},
-                       .BevelOuter = bvRaised,
-                       .BevelInner = bvLowered,
-                       .BevelWidth = 2,
-                       .Color = clBtnFace,
-                       .TabOrder = 0});
-  Label1 = new TLabel(this, Panel1, {.Bounds = {72, 24, 3, 13}, .Transparent = true});
-  Image1 =
-      new TImage(this, Panel1,
-                 {.Bounds = {16, 32, 41, 40},
-                  .AutoSize = true,
-                  .Jpeg = {reinterpret_cast<const std::uint8_t*>(warning_jpg), warning_jpg_size}});
-  Label2 = new TLabel(
-      this, Panel1,
-      {.Bounds = {4, 4, 257, 16},
-       .Align = alTop,
-       .Alignment = taCenter,
-       .Color = clBackground,
-       .Font = TFont{.Name = "MS Sans Serif", .Height = -13, .Bold = true, .Color = clWhite}});
-  Button1 = new TButton(this, Panel1,
-                        {.Bounds = {80, 40, 75, 25},
-                         .Caption = "OK",
-                         .Default = true,
-                         .ModalResult = mrOk,
-                         .TabOrder = 0,
-                         .OnClick = [this](TObject* Sender) { Button1Click(Sender); }});
-  Button2 = new TButton(this, Panel1,
-                        {.Bounds = {168, 40, 75, 25},
-                         .Caption = "Cancel",
-                         .Cancel = true,
-                         .ModalResult = mrCancel,
-                         .TabOrder = 1});
+  Image2 = new TImage(this, this, kLayout.Image2);
+  Panel1 = new TPanel(this, this, kLayout.Panel1);
+  Label1 = new TLabel(this, Panel1, kLayout.Label1);
+  Image1 = new TImage(this, Panel1, kLayout.Image1);
+  Label2 = new TLabel(this, Panel1, kLayout.Label2);
+  TButton::Layout ok = kLayout.Button1;
+  ok.OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+  Button1 = new TButton(this, Panel1, std::move(ok));
+  Button2 = new TButton(this, Panel1, kLayout.Button2);
 }
 
 namespace {
@@ -93,8 +99,8 @@ class DesktopCanvas {
 
 // The snapshot is taken once, here: the desktop as it is while the program starts, every second
 // row blackened, held in Image2's bitmap and never refreshed. The display's size is read once for
-// all the steps: under Wine every read is a round trip to its server, some 60 microseconds, and
-// nothing else of the program runs while the snapshot is taken.
+// all the steps: under Wine every read is a round trip to its server, and nothing else of the
+// program runs while the snapshot is taken.
 void TForm3::FormCreate(TObject*) {
   const int height = Screen::Height();
   const int width = Screen::Width();

@@ -10,6 +10,19 @@
 
 class TForm3 : public forms::TForm {
  public:
+  // The screen's parts as laid out, in the order they are made: the benchmark builds forms of the
+  // screen's parts from the same data. The handlers are the form's own.
+  struct Layout {
+    forms::TImage::Layout Image2;
+    forms::TPanel::Layout Panel1;
+    forms::TLabel::Layout Label1;
+    forms::TImage::Layout Image1;
+    forms::TLabel::Layout Label2;
+    forms::TButton::Layout Button1;
+    forms::TButton::Layout Button2;
+  };
+  static const Layout kLayout;
+
   explicit TForm3(forms::TComponent* AOwner);
 
   forms::TPanel* Panel1;

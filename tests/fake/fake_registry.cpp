@@ -80,7 +80,7 @@ long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::u
                                     std::uint32_t& size) {
   Record("RegQueryValueExA(" + registry_.Name(key) + ", " + Quoted(valueName) + ")");
   auto open = registry_.open.find(key);
-  if (open == registry_.open.end()) return 6;  // ERROR_INVALID_HANDLE
+  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   const auto& values = registry_.keys.at(open->second).values;
   auto found = values.find(Lower(valueName));
   if (found == values.end()) return ERROR_FILE_NOT_FOUND;
@@ -95,7 +95,7 @@ long FakePlatform::RegSetValueExA(Hkey key, std::string_view valueName, std::uin
   Record("RegSetValueExA(" + registry_.Name(key) + ", " + Quoted(valueName) + ", " +
          std::to_string(type) + ", " + Quoted(bytes.c_str()) + ", " + std::to_string(size) + ")");
   auto open = registry_.open.find(key);
-  if (open == registry_.open.end()) return 6;
+  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   if (registryFull) return 1450;  // ERROR_NO_SYSTEM_RESOURCES
   registry_.keys.at(open->second).values[Lower(valueName)] = {type, bytes};
   return ERROR_SUCCESS;
@@ -104,14 +104,14 @@ long FakePlatform::RegSetValueExA(Hkey key, std::string_view valueName, std::uin
 long FakePlatform::RegDeleteValueA(Hkey key, std::string_view valueName) {
   Record("RegDeleteValueA(" + registry_.Name(key) + ", " + Quoted(valueName) + ")");
   auto open = registry_.open.find(key);
-  if (open == registry_.open.end()) return 6;
+  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   return registry_.keys.at(open->second).values.erase(Lower(valueName)) ? ERROR_SUCCESS
                                                                         : ERROR_FILE_NOT_FOUND;
 }
 
 long FakePlatform::RegCloseKey(Hkey key) {
   Record("RegCloseKey(" + registry_.Name(key) + ")");
-  return registry_.open.erase(key) ? ERROR_SUCCESS : 6;
+  return registry_.open.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 // --- The test's view ---

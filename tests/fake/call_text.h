@@ -1,12 +1,24 @@
 // How the recorded calls write their arguments, shared by the double's files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
 
 namespace fake {
+
+// Windows' values that only the double and the tests have a use for.
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+inline constexpr long ERROR_NO_SYSTEM_RESOURCES = 1450;
+inline constexpr std::uint32_t BS_TYPEMASK = 0xF;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
+inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
+inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 
 inline std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

@@ -91,6 +91,8 @@ class FakePlatform final : public platform::Platform {
   int screenHeight = 768;
   platform::Point cursor{900, 740};
   bool suspendRefused = false;
+  // What LoadIconA gives for the program's icon.
+  static constexpr platform::Hicon kProgramIcon{0x1C0};
   // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
@@ -157,9 +159,10 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::string> CallsTo(std::initializer_list<std::string_view> names) const;
   void ClearCalls() { calls_.clear(); }
 
-  const Window* FindOwnWindow(std::string_view className) const;
-  platform::Hwnd Handle(std::string_view className) const;
-  platform::Hwnd Handle(std::string_view className, std::string_view title) const;
+  // The program's first living window of the class, with this title where one is given; null
+  // when there is none.
+  platform::Hwnd Handle(std::string_view className,
+                        std::optional<std::string_view> title = std::nullopt) const;
   const Window& WindowOf(platform::Hwnd hwnd) const { return windows_.at(hwnd); }
   platform::Hwnd Foreground() const { return foreground_; }
   platform::Hwnd Focus() const { return focus_; }

@@ -96,7 +96,7 @@ long FakePlatform::RegSetValueExA(Hkey key, std::string_view valueName, std::uin
          std::to_string(type) + ", " + Quoted(bytes.c_str()) + ", " + std::to_string(size) + ")");
   auto open = registry_.open.find(key);
   if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
-  if (registryFull) return 1450;  // ERROR_NO_SYSTEM_RESOURCES
+  if (registryFull) return ERROR_NO_SYSTEM_RESOURCES;
   registry_.keys.at(open->second).values[Lower(valueName)] = {type, bytes};
   return ERROR_SUCCESS;
 }

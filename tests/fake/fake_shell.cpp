@@ -78,7 +78,7 @@ void FakePlatform::Sleep(std::uint32_t milliseconds) {
 
 platform::Hicon FakePlatform::LoadIconA(std::string_view resourceName) {
   Record("LoadIconA(" + Quoted(resourceName) + ")");
-  return platform::Hicon{0x1C0};
+  return kProgramIcon;
 }
 
 // --- Session, power and programs ---

@@ -72,26 +72,11 @@ platform::Rect FakePlatform::ClientRect(Hwnd hwnd) const {
   return {0, 0, window.params.width - frame.Width(), window.params.height - frame.Height()};
 }
 
-const Window* FakePlatform::FindOwnWindow(std::string_view className) const {
+Hwnd FakePlatform::Handle(std::string_view className, std::optional<std::string_view> title) const {
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
-    if (window.alive && !window.external && window.params.className == className) return &window;
-  }
-  return nullptr;
-}
-
-Hwnd FakePlatform::Handle(std::string_view className) const {
-  for (Hwnd hwnd : creationOrder_) {
-    const Window& window = windows_.at(hwnd);
-    if (window.alive && window.params.className == className) return hwnd;
-  }
-  return Hwnd{};
-}
-
-Hwnd FakePlatform::Handle(std::string_view className, std::string_view title) const {
-  for (Hwnd hwnd : creationOrder_) {
-    const Window& window = windows_.at(hwnd);
-    if (window.alive && window.params.className == className && window.params.title == title) {
+    if (window.alive && !window.external && window.params.className == className &&
+        (!title || window.params.title == *title)) {
       return hwnd;
     }
   }
@@ -403,7 +388,7 @@ std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::ui
       window.font = platform::Hfont{wParam};
       return 0;
     case BM_SETSTYLE:
-      window.params.style = (window.params.style & ~0xFu) | (wParam & 0xF);
+      window.params.style = (window.params.style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);

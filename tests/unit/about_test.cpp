@@ -9,7 +9,7 @@
 #include <span>
 
 #include "forms/jpeg.h"
-#include "program.h"
+#include "program_fixture.h"
 
 extern const unsigned char logo_jpg[];
 extern const std::size_t logo_jpg_size;
@@ -18,11 +18,9 @@ using namespace platform::win;
 
 namespace {
 
-constexpr std::uint32_t kLight = 0xFFFFFF;
-constexpr std::uint32_t kDark = 0x808080;
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr const char* kShellCall =
-    "ShellExecuteA(NULL, \"open\", \"https://www.vernwood.example/dusktray\", NULL, NULL, 1)";
+const std::string kShellCall =
+    Call("ShellExecuteA", "NULL", Quoted("open"), Quoted("https://www.vernwood.example/dusktray"),
+         "NULL", "NULL", SW_SHOWNORMAL);
 // The fake's dialog frame round a 337 x 175 client area: 3 pixels a side and a 19-pixel caption.
 constexpr int kWindowWidth = 343;
 constexpr int kWindowHeight = 200;
@@ -33,7 +31,7 @@ class AboutTest : public ProgramTest {
  protected:
   void ShowAbout() { Choose({"About"}); }
   platform::Hwnd Dialog() const { return os.Handle("TAboutBox"); }
-  platform::Hwnd Ok() const { return os.Handle("BUTTON", "OK"); }
+  platform::Hwnd Ok() const { return Button("OK"); }
   bool Shown() const { return os.WindowOf(Dialog()).visible; }
   void Press(std::uintptr_t key) {
     os.PressKey(key);
@@ -56,7 +54,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
             WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(dialog.params.exStyle, WS_EX_DLGMODALFRAME);
   EXPECT_EQ(os.ClientRect(Dialog()), (platform::Rect{0, 0, 337, 175}));
-  EXPECT_EQ(dialog.icon, platform::Hicon{0x1C0}) << "the program icon";
+  EXPECT_EQ(dialog.icon, fake::FakePlatform::kProgramIcon);
 
   // The panel: lowered outside, raised inside.
   const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
@@ -69,7 +67,9 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 
   // The program icon stretched to 32 x 32 and the logo pixel for pixel, both on the panel.
   ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
-  EXPECT_TRUE(os.CallsTo({"DrawIconEx"}).back().ends_with(", 8, 8, 448, 32, 32)"))
+  EXPECT_TRUE(os.CallsTo({"DrawIconEx"})
+                  .back()
+                  .ends_with(", 8, 8, " + Arg(fake::FakePlatform::kProgramIcon) + ", 32, 32)"))
       << os.CallsTo({"DrawIconEx"}).back();
   forms::JpegPicture logo =
       *forms::DecodeJpeg(std::span<const std::uint8_t>(logo_jpg, logo_jpg_size)).picture;
@@ -117,7 +117,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 
   // OK is the default button and the only control that takes the focus.
   const fake::Window& ok = os.WindowOf(Ok());
-  EXPECT_EQ(ok.params.style & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(ButtonType("OK"), BS_DEFPUSHBUTTON);
   EXPECT_EQ((platform::Rect{ok.params.x, ok.params.y, ok.params.width, ok.params.height}),
             (platform::Rect{255, 140, 75, 25}));
   EXPECT_EQ(os.Focus(), Ok());
@@ -137,7 +137,7 @@ TEST_F(AboutTest, OneDialogCentredAtFirstThenWhereTheUserLeftIt) {
   os.ClearCalls();
   ShowAbout();
   EXPECT_TRUE(os.CallsTo({"CreateWindowExA", "ShowWindow", "SetWindowPos"}).empty());
-  EXPECT_EQ(os.CallsTo({"SetForegroundWindow"}).back(), "SetForegroundWindow(TAboutBox)");
+  EXPECT_EQ(os.CallsTo({"SetForegroundWindow"}).back(), Call("SetForegroundWindow", "TAboutBox"));
   EXPECT_EQ(os.Foreground(), dialog);
 
   os.Drag(dialog, {40, 50});
@@ -168,7 +168,7 @@ TEST_F(AboutTest, OkEnterAndTheCloseBoxHideItWhileEscDoesNothing) {
     close();
     os.Settle();
     EXPECT_FALSE(Shown()) << way;
-    EXPECT_NE(os.FindOwnWindow("TAboutBox"), nullptr) << way << ": hidden, not destroyed";
+    EXPECT_NE(Dialog(), platform::Hwnd{}) << way << ": hidden, not destroyed";
   }
   Exit();
 }
@@ -217,7 +217,7 @@ TEST_F(AboutTest, MenuAndHotKeysKeepWorkingWhileItIsOpen) {
   os.ClearCalls();
   os.PressHotKey(MOD_ALT, '1');
   os.Settle();
-  EXPECT_EQ(os.Calls().back(), "PostMessageA(#32769, 274, 61760, 0)");
+  EXPECT_EQ(os.Calls().back(), kScreenSaverAsked);
   Choose({"Options", "Show Warnings"});
   EXPECT_TRUE(os.Value(kOptionsKey, "SetMenu").has_value());
   EXPECT_TRUE(Shown());
@@ -233,9 +233,10 @@ TEST_F(AboutTest, TheConfirmationScreenDisablesItWhileItIsUp) {
   os.PressHotKey(MOD_ALT, '6');
   os.Settle();
   ASSERT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
-  EXPECT_TRUE(InOrder(os.Calls(), {"EnableWindow(TAboutBox, FALSE)", "ShowWindow(TForm3, 3)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("EnableWindow", "TAboutBox", false),
+                                   Call("ShowWindow", "TForm3", SW_SHOWMAXIMIZED)}));
   EXPECT_FALSE(os.WindowOf(Dialog()).enabled);
-  EXPECT_TRUE(os.WindowOf(os.Handle("TPUtilWindow")).enabled) << "the icon's window stays live";
+  EXPECT_TRUE(os.WindowOf(os.Handle(kIconWindow)).enabled) << "the icon's window stays live";
 
   os.Click(Ok());
   os.CloseBox(Dialog());
@@ -246,7 +247,8 @@ TEST_F(AboutTest, TheConfirmationScreenDisablesItWhileItIsUp) {
   os.PressKey(VK_ESCAPE);  // the screen's Cancel
   os.Settle();
   EXPECT_FALSE(os.WindowOf(os.Handle("TForm3")).visible);
-  EXPECT_TRUE(InOrder(os.Calls(), {"ShowWindow(TForm3, 0)", "EnableWindow(TAboutBox, TRUE)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("ShowWindow", "TForm3", SW_HIDE),
+                                   Call("EnableWindow", "TAboutBox", true)}));
   EXPECT_TRUE(os.WindowOf(Dialog()).enabled);
   os.Click(Ok());
   os.Settle();
@@ -271,10 +273,10 @@ TEST_P(AboutDuringTheScreenTest, ShowsDisabledAndTheScreenKeepsTheKeys) {
   EXPECT_TRUE(Shown());
   EXPECT_FALSE(os.WindowOf(Dialog()).enabled);
   if (!openBefore) {
-    EXPECT_TRUE(
-        InOrder(os.Calls(), {"EnableWindow(TAboutBox, FALSE)", "ShowWindow(TAboutBox, 8)"}));
+    EXPECT_TRUE(InOrder(os.Calls(), {Call("EnableWindow", "TAboutBox", false),
+                                     Call("ShowWindow", "TAboutBox", SW_SHOWNA)}));
   }
-  EXPECT_EQ(IndexOf(os.Calls(), "SetForegroundWindow(TAboutBox)"), os.Calls().size());
+  EXPECT_EQ(IndexOf(os.Calls(), Call("SetForegroundWindow", "TAboutBox")), os.Calls().size());
   EXPECT_EQ(os.Foreground(), screen);
 
   Press(VK_ESCAPE);  // the screen's Cancel
@@ -331,9 +333,9 @@ TEST_P(AboutEndTest, ProgramEndsNormallyWithTheDialogOpen) {
   ASSERT_TRUE(os.Ended());
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(InOrder(
-      os.Calls(), {"ShowWindow(TAboutBox, 0)", "DeleteObject(bitmap" + std::to_string(logo) + ")",
-                   "DestroyWindow(TAboutBox)", "RegCloseKey(\"" + std::string(kOptionsKey) + "\")",
-                   "DestroyWindow(TForm1)"}));
+      os.Calls(), {Call("ShowWindow", "TAboutBox", SW_HIDE),
+                   Call("DeleteObject", "bitmap" + Arg(logo)), Call("DestroyWindow", "TAboutBox"),
+                   Call("RegCloseKey", Quoted(kOptionsKey)), Call("DestroyWindow", "TForm1")}));
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_EQ(os.GdiObjectCount(), 0);
   EXPECT_EQ(os.DcCount(), 0);

@@ -3,27 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
 namespace {
 
-const std::string kTaskbarMinimised = "ShowWindow(Shell_TrayWnd, 6)";
-
 class CommandTest : public ProgramTest {
  protected:
-  void WarningsOff() { os.SetValue(kOptionsKey, "SetMenu", REG_SZ, "Show Warnings"); }
-  bool ScreenUp() const {
-    const fake::Window* screen = os.FindOwnWindow("TForm3");
-    return screen && screen->visible;
-  }
   // The title as last painted.
   std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }
 };
+
+const std::string kDisplaySettings = Call("WinExec", Quoted("CONTROL.EXE DESK.CPL"), SW_SHOWNORMAL);
+const std::string kCommandCom = Call("WinExec", Quoted("Command.com"), SW_SHOWNORMAL);
+const std::string kSuspend = Call("SetSystemPowerState", -1, -1);
+
+std::string HelpContents(std::string_view helpFile) {
+  return Call("WinHelpA", "TForm1", Quoted(helpFile), HELP_CONTENTS, 0);
+}
 
 // --- The four session-ending commands ---
 
@@ -44,7 +45,7 @@ TEST_P(SessionCommandTest, WithWarningsOffTheRequestGoesOutAtOnce) {
   Choose({GetParam().menuItem});
   EXPECT_EQ(Requests(), std::vector<std::string>{GetParam().request});
   EXPECT_EQ(os.CallsTo({"EnableShutdownPrivilege"}).size(), GetParam().privileged ? 1u : 0u);
-  EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "the screen never appeared";
+  EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{}) << "the screen never appeared";
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "the taskbar is left alone";
   Exit();
 }
@@ -62,10 +63,9 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
   EXPECT_FALSE(ScreenUp());
   EXPECT_EQ(Requests(), std::vector<std::string>{GetParam().request});
   EXPECT_TRUE(
-      InOrder(os.Calls(), {"RegOpenKeyExA(HKEY_LOCAL_MACHINE, "
-                           "\"Software\\Vernwood\\Dusktray\\1.0\", 983103)",
-                           "ShowWindow(TForm3, 3)", GetParam().request, "ShowWindow(TForm3, 0)",
-                           "FindWindowA(\"Shell_TrayWnd\", NULL)", kTaskbarMinimised}));
+      InOrder(os.Calls(), {OpenKeyCall(kOptionsKey), Call("ShowWindow", "TForm3", SW_SHOWMAXIMIZED),
+                           GetParam().request, Call("ShowWindow", "TForm3", SW_HIDE),
+                           Call("FindWindowA", Quoted(kTaskbar), "NULL"), kTaskbarMinimised}));
   Exit();
 }
 
@@ -76,7 +76,7 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
   os.PressKey(VK_ESCAPE);
   os.Settle();
   EXPECT_TRUE(Requests().empty());
-  EXPECT_TRUE(InOrder(os.Calls(), {"ShowWindow(TForm3, 0)", kTaskbarMinimised}));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("ShowWindow", "TForm3", SW_HIDE), kTaskbarMinimised}));
   EXPECT_EQ(std::count(os.Calls().begin(), os.Calls().end(), kTaskbarMinimised), 1);
   Exit();
 }
@@ -84,18 +84,16 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionCommandTest,
     testing::Values(
-        SessionCommand{"LogOff   (Alt+3)", "! Logging Off", "ExitWindowsEx(0, 0)", false},
-        SessionCommand{"Restart Windows  (Alt+4)", "! Restarting Windows", "ExitWindowsEx(0, 0)",
-                       false},
-        SessionCommand{"Reboot   (Alt+5)", "! Rebooting Your System", "ExitWindowsEx(2, 0)", true},
-        SessionCommand{"ShutDown  (Alt+6)", "! Shutting Down Your Computer", "ExitWindowsEx(1, 0)",
-                       true}));
+        SessionCommand{"LogOff   (Alt+3)", "! Logging Off", kLogOff, false},
+        SessionCommand{"Restart Windows  (Alt+4)", "! Restarting Windows", kLogOff, false},
+        SessionCommand{"Reboot   (Alt+5)", "! Rebooting Your System", kReboot, true},
+        SessionCommand{"ShutDown  (Alt+6)", "! Shutting Down Your Computer", kShutDown, true}));
 
 TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
   Start();
   WarningsOff();  // another program, or an earlier run, changed the option meanwhile
   Choose({"ShutDown  (Alt+6)"});
-  EXPECT_EQ(Requests(), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+  EXPECT_EQ(Requests(), std::vector<std::string>{kShutDown});
   EXPECT_FALSE(ScreenUp());
   Exit();
 }
@@ -107,8 +105,9 @@ TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {
   os.Settle();
   os.PressKey(VK_RETURN);
   os.Settle();
-  EXPECT_EQ(Requests(), std::vector<std::string>{"ExitWindowsEx(0, 0)"});
-  EXPECT_TRUE(InOrder(os.Calls(), {"FindWindowA(\"Shell_TrayWnd\", NULL)", "ShowWindow(NULL, 6)"}));
+  EXPECT_EQ(Requests(), std::vector<std::string>{kLogOff});
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("FindWindowA", Quoted(kTaskbar), "NULL"),
+                                   Call("ShowWindow", "NULL", SW_MINIMIZE)}));
   EXPECT_FALSE(os.Ended());
   os.Post(os.Handle("TApplication"), WM_CLOSE);
   os.Settle();
@@ -125,12 +124,10 @@ TEST_F(CommandTest, NeverConfirmedCommandsMakeTheirRequestsWithoutReadingTheOpti
     Choose({item});
   }
   EXPECT_EQ(Requests(),
-            (std::vector<std::string>{
-                "WinExec(\"CONTROL.EXE DESK.CPL\", 1)", "SetSystemPowerState(-1, -1)",
-                "WinExec(\"Command.com\", 1)",
-                "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 3, 0)"}));
+            (std::vector<std::string>{kDisplaySettings, kSuspend, kCommandCom,
+                                      HelpContents("C:\\Program Files\\Dusktray\\Dkthelp.hlp")}));
   EXPECT_TRUE(os.CallsTo({"RegOpenKeyExA", "RegCreateKeyExA"}).empty());
-  EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr);
+  EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{});
   EXPECT_TRUE(os.CallsTo({"ShowWindow", "GetEnvironmentVariableA"}).empty());
   EXPECT_TRUE(os.MessageBoxes().empty());
   Exit();
@@ -145,9 +142,8 @@ TEST_F(CommandTest, StandbyHandlesWaitingMessagesWaitsThenSuspendsWithBothArgume
     Form1->Standby1Click(Form1->Standby1);
   });
   os.Settle();
-  EXPECT_TRUE(
-      InOrder(os.Calls(), {"Sleep(500)", "PostMessageA(#32769, 274, 61760, 0)", "Sleep(100)",
-                           "EnableShutdownPrivilege()", "SetSystemPowerState(-1, -1)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("Sleep", 500), kScreenSaverAsked, Call("Sleep", 100),
+                                   Call("EnableShutdownPrivilege"), kSuspend}));
   EXPECT_TRUE(os.MessageBoxes().empty()) << "success shows nothing";
   Exit();
 }
@@ -171,17 +167,18 @@ TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
 }
 
 TEST_F(CommandTest, MsDosPromptFallsBackOnComSpecOnlyWhenCommandComFails) {
-  os.winExecResults["Command.com"] = 2;  // ERROR_FILE_NOT_FOUND: 64-bit Windows
+  os.winExecResults["Command.com"] = ERROR_FILE_NOT_FOUND;  // 64-bit Windows
   Start();
   Choose({"MS-DOS Prompt  (Alt+7)"});
   os.environment.erase("ComSpec");
   Choose({"MS-DOS Prompt  (Alt+7)"});
-  os.winExecResults["Command.com"] = 32;
+  os.winExecResults["Command.com"] = 32;  // the lowest that means success
   Choose({"MS-DOS Prompt  (Alt+7)"});
   EXPECT_EQ(os.CallsTo({"WinExec"}),
             (std::vector<std::string>{
-                "WinExec(\"Command.com\", 1)", "WinExec(\"\"C:\\windows\\system32\\cmd.exe\"\", 1)",
-                "WinExec(\"Command.com\", 1)", "WinExec(\"Command.com\", 1)"}));
+                kCommandCom,
+                Call("WinExec", Quoted(Quoted("C:\\windows\\system32\\cmd.exe")), SW_SHOWNORMAL),
+                kCommandCom, kCommandCom}));
   Exit();
 }
 
@@ -191,13 +188,12 @@ TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   os.modulePath = "D:\\Moved\\Dusktray.exe";
   Choose({"Help"});
   EXPECT_EQ(os.CallsTo({"WinHelpA"}),
-            (std::vector<std::string>{
-                "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 3, 0)",
-                "WinHelpA(TForm1, \"D:\\Moved\\Dkthelp.hlp\", 3, 0)"}));
+            (std::vector<std::string>{HelpContents("C:\\Program Files\\Dusktray\\Dkthelp.hlp"),
+                                      HelpContents("D:\\Moved\\Dkthelp.hlp")}));
   Exit();
   // The help system's quit notice at the end names the last path too.
   EXPECT_EQ(os.CallsTo({"WinHelpA"}).back(),
-            "WinHelpA(TApplication, \"D:\\Moved\\Dkthelp.hlp\", 2, 0)");
+            Call("WinHelpA", "TApplication", Quoted("D:\\Moved\\Dkthelp.hlp"), HELP_QUIT, 0));
 }
 
 // --- While a command waits ---
@@ -212,20 +208,19 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
   EXPECT_EQ(Title(), "! Rebooting Your System");
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "no second modal display";
   EXPECT_TRUE(os.MessageBoxes().empty()) << "no error box";
-  EXPECT_TRUE(
-      InOrder(os.Calls(), {"InvalidateRect(TPanel, 4, 4, 261, 20, FALSE)", "BeginPaint(TPanel)"}))
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("InvalidateRect", "TPanel", 4, 4, 261, 20, false),
+                                   Call("BeginPaint", "TPanel")}))
       << "the new title is painted";
 
   // Commands that are never confirmed still run.
   Choose({"Display Settings"});
-  EXPECT_EQ(os.CallsTo({"WinExec"}),
-            std::vector<std::string>{"WinExec(\"CONTROL.EXE DESK.CPL\", 1)"});
+  EXPECT_EQ(os.CallsTo({"WinExec"}), std::vector<std::string>{kDisplaySettings});
   ASSERT_TRUE(ScreenUp());
 
   // The menu made the program's hidden window the foreground one: the user clicks OK.
-  os.Click(os.Handle("BUTTON", "OK"));
+  os.Click(Button("OK"));
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(2, 0)"});
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kReboot});
   EXPECT_EQ(std::count(os.Calls().begin(), os.Calls().end(), kTaskbarMinimised), 1)
       << "one taskbar step, the first's";
   Exit();
@@ -241,7 +236,7 @@ TEST_F(CommandTest, SessionEndInsideTheScreenEndsTheProgramAndACancelledOneLeave
   EXPECT_TRUE(os.HotKeys().empty());
   os.PressKey(VK_RETURN);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(0, 0)"});
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kLogOff});
 
   // The request's own session end: every window, the hidden screen's too, agrees.
   os.ClearCalls();
@@ -265,9 +260,7 @@ TEST_F(CommandTest, SessionEndInsideStandbysMessageBoxEndsTheProgram) {
   os.Settle();
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(os.TrayIcons().empty());
-  EXPECT_TRUE(InOrder(os.Calls(), {"RegCreateKeyExA(HKEY_LOCAL_MACHINE, "
-                                   "\"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)",
-                                   "ExitProcess(0)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {CreateKeyCall(kOptionsKey), Call("ExitProcess", 0)}));
 }
 
 }  // namespace

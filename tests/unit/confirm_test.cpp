@@ -4,7 +4,7 @@
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/jpeg.h"
-#include "program.h"
+#include "program_fixture.h"
 
 extern const unsigned char warning_jpg[];
 extern const std::size_t warning_jpg_size;
@@ -23,11 +23,6 @@ class ConfirmTest : public ProgramTest {
     });
     os.Settle();
   }
-  bool ScreenUp() const {
-    const fake::Window* screen = os.FindOwnWindow("TForm3");
-    return screen && screen->visible;
-  }
-  platform::Hwnd Button(const char* caption) const { return os.Handle("BUTTON", caption); }
   const fake::Surface& Snapshot() {
     platform::Hbitmap bitmap{};
     os.Do([&] { bitmap = Form3->Image2->Picture.Bitmap()->Handle(); });
@@ -38,15 +33,11 @@ class ConfirmTest : public ProgramTest {
   // An error of the snapshot is shown in the error box, and start-up goes on to its end.
   void ReportedAndStartUpWentOn(const std::string& text) {
     ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-    ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-    const fake::MessageBox& box = os.OpenMessageBoxes().back();
-    EXPECT_EQ(box.text, text);
-    EXPECT_EQ(box.caption, "Dusktray");
-    EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
+    ASSERT_TRUE(ErrorBoxShows(text));
     os.AnswerMessageBox();
     os.Settle();
     EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-    EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
+    EXPECT_EQ(os.Calls().back(), Call("ShowWindow", "TApplication", SW_HIDE));
     EXPECT_EQ(os.HotKeys().size(), 7u);
   }
   void ShutDownIsConfirmedAsUsual() {
@@ -54,7 +45,7 @@ class ConfirmTest : public ProgramTest {
     ASSERT_TRUE(ScreenUp());
     os.PressKey(VK_RETURN);
     os.Settle();
-    EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(1, 0)"});
+    EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kShutDown});
   }
 
   int result = -1;
@@ -93,8 +84,8 @@ TEST_P(SnapshotTest, EvenRowsAreBlackEdgeToEdgeAndOddRowsKeepTheDesktop) {
   const std::vector<std::pair<int, int>> bitmaps = os.Bitmaps();
   EXPECT_EQ(std::count(bitmaps.begin(), bitmaps.end(), std::pair{width, height}), 1);
   const auto& calls = os.Calls();
-  std::size_t released = IndexOf(calls, "ReleaseDC(#32769, ");
-  EXPECT_LT(IndexOf(calls, "GetWindowDC(#32769)"), IndexOf(calls, "StretchBlt("));
+  std::size_t released = IndexOf(calls, CallStart("ReleaseDC", kDesktopWindow));
+  EXPECT_LT(IndexOf(calls, Call("GetWindowDC", kDesktopWindow)), IndexOf(calls, "StretchBlt("));
   EXPECT_LT(IndexOf(calls, "StretchBlt("), released);
   EXPECT_LT(released, IndexOf(calls, "LineTo("));
   EXPECT_EQ(os.CallsTo({"LineTo"}).size(), std::size_t((height + 1) / 2));
@@ -129,11 +120,12 @@ TEST_F(ConfirmTest, WithoutADrawingContextTheErrorIsShownAndTheScreenWorksWhite)
   os.desktopDcRefused = true;
   Start();
   ReportedAndStartUpWentOn("Canvas does not allow drawing.");
-  EXPECT_TRUE(os.CallsTo({"LineTo", "ReleaseDC(#32769", "StretchBlt"}).empty());
+  EXPECT_TRUE(os.CallsTo({"LineTo", "StretchBlt"}).empty());
+  EXPECT_EQ(IndexOf(os.Calls(), CallStart("ReleaseDC", kDesktopWindow)), os.Calls().size());
   const fake::Surface& picture = Snapshot();
   EXPECT_EQ(picture.width, 1024);
   EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
-                          [](std::uint32_t pixel) { return pixel == 0xFFFFFF; }));
+                          [](std::uint32_t pixel) { return pixel == kLight; }));
   ShutDownIsConfirmedAsUsual();
   Exit();
 }
@@ -183,17 +175,16 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   EXPECT_EQ(bounds(os.Handle("TPanel")), (std::vector<int>{272, 240, 265, 89}));
   EXPECT_EQ(bounds(Button("OK")), (std::vector<int>{80, 40, 75, 25}));
   EXPECT_EQ(bounds(Button("Cancel")), (std::vector<int>{168, 40, 75, 25}));
-  EXPECT_EQ(os.WindowOf(Button("OK")).params.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(os.WindowOf(Button("Cancel")).params.style & 0xF, BS_PUSHBUTTON);
+  EXPECT_EQ(ButtonType("OK"), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(ButtonType("Cancel"), BS_PUSHBUTTON);
 
   // The title strip across the top inside the 4-pixel frame: white bold text, centred, on the
   // desktop colour; the warning sign below it on the left.
   const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
-  const std::uint32_t desktop = 0x3A6EA5;
-  EXPECT_EQ(panel.At(4, 4), desktop);
-  EXPECT_EQ(panel.At(260, 19), desktop);
-  EXPECT_NE(panel.At(3, 4), desktop);
-  EXPECT_NE(panel.At(4, 20), desktop);
+  EXPECT_EQ(panel.At(4, 4), kBackground);
+  EXPECT_EQ(panel.At(260, 19), kBackground);
+  EXPECT_NE(panel.At(3, 4), kBackground);
+  EXPECT_NE(panel.At(4, 20), kBackground);
   ASSERT_FALSE(os.Texts().empty());
   const fake::DrawnText& title = os.Texts().back();
   EXPECT_EQ(title.text, "! Shutting Down Your Computer");
@@ -246,13 +237,14 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
   Start();
   ShowScreen("! Nothing");
   // FormShow takes the focus, on OK, before the window appears.
-  EXPECT_LT(IndexOf(os.Calls(), "SetFocus("), IndexOf(os.Calls(), "ShowWindow(TForm3, 3)"));
+  EXPECT_LT(IndexOf(os.Calls(), "SetFocus("),
+            IndexOf(os.Calls(), Call("ShowWindow", "TForm3", SW_SHOWMAXIMIZED)));
   EXPECT_EQ(os.Focus(), Button("OK"));
   os.PressKey(VK_TAB);
   os.Settle();
   EXPECT_EQ(os.Focus(), Button("Cancel"));
-  EXPECT_EQ(os.WindowOf(Button("Cancel")).params.style & 0xF, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(os.WindowOf(Button("OK")).params.style & 0xF, BS_PUSHBUTTON);
+  EXPECT_EQ(ButtonType("Cancel"), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(ButtonType("OK"), BS_PUSHBUTTON);
   os.PressKey(VK_TAB);
   os.Settle();
   EXPECT_EQ(os.Focus(), Button("OK")) << "the panel takes no focus";
@@ -285,7 +277,7 @@ TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, forms::mrOk);
-  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{"ExitWindowsEx(2, 0)"});
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kReboot});
 
   os.ClearCalls();
   ShowScreen("! Rebooting Your System");
@@ -304,7 +296,7 @@ TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel);
   EXPECT_FALSE(ScreenUp());
-  EXPECT_TRUE(os.FindOwnWindow("TForm3")) << "hidden, not destroyed";
+  EXPECT_NE(os.Handle("TForm3"), platform::Hwnd{}) << "hidden, not destroyed";
 
   // Exit chosen from the tray menu while the screen is up.
   ShowScreen("! Shutting Down Your Computer");
@@ -333,18 +325,18 @@ TEST_P(TitleTest, OkComparesTheTitleExactlyAndClosesWithOne) {
   EXPECT_EQ(os.CallsTo({"ExitWindowsEx", "SetSystemPowerState"}), GetParam().requests);
   // The request is made while the screen is still up.
   if (!GetParam().requests.empty()) {
-    EXPECT_LT(IndexOf(os.Calls(), "ExitWindowsEx"), IndexOf(os.Calls(), "ShowWindow(TForm3, 0)"));
+    EXPECT_LT(IndexOf(os.Calls(), "ExitWindowsEx"),
+              IndexOf(os.Calls(), Call("ShowWindow", "TForm3", SW_HIDE)));
   }
   EXPECT_FALSE(ScreenUp());
   Exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
-                         testing::Values(Title{"! Shutting Down Your Computer",
-                                               {"ExitWindowsEx(1, 0)"}},
-                                         Title{"! Rebooting Your System", {"ExitWindowsEx(2, 0)"}},
-                                         Title{"! Logging Off", {"ExitWindowsEx(0, 0)"}},
-                                         Title{"! Restarting Windows", {"ExitWindowsEx(0, 0)"}},
+                         testing::Values(Title{"! Shutting Down Your Computer", {kShutDown}},
+                                         Title{"! Rebooting Your System", {kReboot}},
+                                         Title{"! Logging Off", {kLogOff}},
+                                         Title{"! Restarting Windows", {kLogOff}},
                                          Title{"! logging off", {}}, Title{"! Logging  Off", {}},
                                          Title{"! Logging Off ", {}}, Title{" ! Logging Off", {}},
                                          Title{"!Logging Off", {}}, Title{"Logging Off", {}},
@@ -359,9 +351,8 @@ TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNo
     os.Settle();
   }
   EXPECT_EQ(os.CallsTo({"EnableShutdownPrivilege", "ExitWindowsEx"}),
-            (std::vector<std::string>{"EnableShutdownPrivilege()", "ExitWindowsEx(1, 0)",
-                                      "EnableShutdownPrivilege()", "ExitWindowsEx(2, 0)",
-                                      "ExitWindowsEx(0, 0)"}));
+            (std::vector<std::string>{Call("EnableShutdownPrivilege"), kShutDown,
+                                      Call("EnableShutdownPrivilege"), kReboot, kLogOff}));
   Exit();
 }
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <span>
 
-#include "fake/fake_platform.h"
 #include "forms/application.h"
 #include "forms/exception.h"
 #include "forms/form.h"
 #include "forms/jpeg.h"
 #include "forms/std_controls.h"
+#include "program_fixture.h"
 
 extern const unsigned char warning_jpg[];
 extern const std::size_t warning_jpg_size;
@@ -21,21 +21,14 @@ using namespace platform::win;
 using namespace forms;
 
 const std::span<const std::uint8_t> kWarning{warning_jpg, warning_jpg_size};
-
-// The picture the next test form shows.
-std::span<const std::uint8_t> testPicture;
-
-// The system colours of the recording platform, as pixels.
-constexpr std::uint32_t kLight = 0xFFFFFF;
-constexpr std::uint32_t kDark = 0x808080;
-constexpr std::uint32_t kFace = 0xD4D0C8;
-constexpr std::uint32_t kDesktop = 0x3A6EA5;
+const std::span<const std::uint8_t> kCorruptPicture = kWarning.first(200);
 
 // A button on the form before a raised and lowered panel that holds a title strip, a picture and
 // two buttons.
 class TTestForm : public TForm {
  public:
-  explicit TTestForm(TComponent* AOwner) : TForm(AOwner, "TTestForm") {
+  explicit TTestForm(TComponent* AOwner, std::span<const std::uint8_t> picture = kWarning)
+      : TForm(AOwner, "TTestForm") {
     SetBounds(100, 50, 300, 200);
     Help = new TButton(this, this,
                        {.Bounds = {210, 10, 75, 25},
@@ -52,8 +45,8 @@ class TTestForm : public TForm {
                         .Alignment = taCenter,
                         .Color = clBackground,
                         .Font = TFont{.Height = -13, .Bold = true, .Color = clWhite}});
-    Picture = new TImage(this, Panel,
-                         {.Bounds = {16, 32, 10, 10}, .AutoSize = true, .Jpeg = testPicture});
+    Picture =
+        new TImage(this, Panel, {.Bounds = {16, 32, 10, 10}, .AutoSize = true, .Jpeg = picture});
     Ok = new TButton(this, Panel,
                      {.Bounds = {80, 40, 75, 25},
                       .Caption = "OK",
@@ -81,10 +74,15 @@ class TTestForm : public TForm {
   bool failOk = false;
 };
 
-class ControlsTest : public testing::Test {
+class TCorruptPictureForm : public TTestForm {
+ public:
+  explicit TCorruptPictureForm(TComponent* AOwner) : TTestForm(AOwner, kCorruptPicture) {}
+};
+
+template <class Form>
+class FormTest : public PlatformTest {
  protected:
   void Start() {
-    testPicture = jpeg;
     os.Start([this](platform::Platform& platform) {
       new TApplication(platform);
       Application->SetTitle("Dusktray");
@@ -104,13 +102,13 @@ class ControlsTest : public testing::Test {
     os.Settle();
     ASSERT_TRUE(os.Ended());
   }
-  platform::Hwnd Button(const char* caption) const { return os.Handle("BUTTON", caption); }
 
-  fake::FakePlatform os;
-  std::span<const std::uint8_t> jpeg = kWarning;
-  TTestForm* form = nullptr;
+  Form* form = nullptr;
   int result = -1;
 };
+
+using ControlsTest = FormTest<TTestForm>;
+using CorruptPictureTest = FormTest<TCorruptPictureForm>;
 
 TEST_F(ControlsTest, PanelPaintsItsBevelsAndFaceAndTheLabelAndPictureOnIt) {
   Start();
@@ -137,8 +135,8 @@ TEST_F(ControlsTest, PanelPaintsItsBevelsAndFaceAndTheLabelAndPictureOnIt) {
   EXPECT_EQ(panel.At(170, 100), kFace);
 
   // The title strip is aligned inside the frame, filled in its colour, with its text on it.
-  EXPECT_EQ(panel.At(4, 4), kDesktop);
-  EXPECT_EQ(panel.At(185, 19), kDesktop);
+  EXPECT_EQ(panel.At(4, 4), kBackground);
+  EXPECT_EQ(panel.At(185, 19), kBackground);
   EXPECT_EQ(panel.At(185, 20), kFace);
   ASSERT_EQ(os.Texts().size(), 1u);
   const fake::DrawnText& title = os.Texts().front();
@@ -163,8 +161,7 @@ TEST_F(ControlsTest, PanelPaintsItsBevelsAndFaceAndTheLabelAndPictureOnIt) {
 
   // The buttons use the form's font.
   const fake::Window& ok = os.WindowOf(Button("OK"));
-  EXPECT_TRUE(os.Calls().end() != std::find(os.Calls().begin(), os.Calls().end(),
-                                            "CreateFontA(\"MS Sans Serif\", -11, normal)"));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("CreateFontA", Quoted("MS Sans Serif"), -11, "normal")}));
   EXPECT_NE(ok.font, platform::Hfont{});
   End();
 }
@@ -177,8 +174,8 @@ TEST_F(ControlsTest, NewCaptionRepaintsOnlyTheLabel) {
   os.Do([this] { form->Title->SetCaption("Other"); });
   os.Settle();
   EXPECT_EQ(os.CallsTo({"InvalidateRect", "BeginPaint"}),
-            (std::vector<std::string>{"InvalidateRect(TPanel, 4, 4, 186, 20, FALSE)",
-                                      "BeginPaint(TPanel)"}));
+            (std::vector<std::string>{Call("InvalidateRect", "TPanel", 4, 4, 186, 20, false),
+                                      Call("BeginPaint", "TPanel")}));
   EXPECT_EQ(os.Texts().back().text, "Other");
   End();
 }
@@ -192,15 +189,10 @@ TEST_F(ControlsTest, EveryDrawingObjectAndContextIsGivenBack) {
   EXPECT_EQ(os.DcCount(), 0);
 }
 
-TEST_F(ControlsTest, CorruptPictureIsReportedAndTheFormWorksWithout) {
-  const std::vector<std::uint8_t> corrupt(kWarning.begin(), kWarning.begin() + 200);
-  jpeg = corrupt;
+TEST_F(CorruptPictureTest, IsReportedAndTheFormWorksWithout) {
   Start();
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes().back().caption, "Dusktray");
-  EXPECT_EQ(os.OpenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
-  EXPECT_FALSE(os.OpenMessageBoxes().back().text.empty());
+  EXPECT_TRUE(ErrorBoxShows("Premature end of JPEG file."));
   os.AnswerMessageBox();
   os.Settle();
 
@@ -220,7 +212,7 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   auto looksDefault = [this] {
     std::vector<platform::Hwnd> buttons;
     for (const char* caption : {"Help", "OK", "Cancel"}) {
-      if ((os.WindowOf(Button(caption)).params.style & 0xF) == BS_DEFPUSHBUTTON) {
+      if (ButtonType(caption) == BS_DEFPUSHBUTTON) {
         buttons.push_back(Button(caption));
       }
     }
@@ -289,8 +281,7 @@ TEST_F(ControlsTest, ErrorOfAButtonPressedByAKeyIsReportedAndTheProgramGoesOn) {
   });
   os.PressKey(VK_RETURN);
   os.Settle();
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes().back().text, "The button failed.");
+  ASSERT_TRUE(ErrorBoxShows("The button failed."));
   os.AnswerMessageBox();
   os.Settle();
   EXPECT_EQ(result, mrOk) << "the modal result was set before the handler ran";
@@ -310,9 +301,7 @@ TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
   const fake::Window& ok = os.WindowOf(Button("OK"));
   EXPECT_EQ(ok.params.x, MulDiv(80, 16, 13));
   EXPECT_EQ(os.Texts().front().font.height, -16);
-  std::vector<std::string> fonts = os.CallsTo({"CreateFontA"});
-  EXPECT_NE(std::find(fonts.begin(), fonts.end(), "CreateFontA(\"MS Sans Serif\", -14, normal)"),
-            fonts.end());
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("CreateFontA", Quoted("MS Sans Serif"), -14, "normal")}));
   os.Do([this] {
     EXPECT_EQ(form->Picture->Width(), 41);
     EXPECT_EQ(form->Picture->Left(), MulDiv(16, 16, 13));
@@ -323,7 +312,6 @@ TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
 // The application object frees a form that it still owns while the form can still reach the
 // platform: the form's window goes before the application's own.
 TEST_F(ControlsTest, TheApplicationFreesTheFormsItStillOwns) {
-  testPicture = jpeg;
   os.Start([this](platform::Platform& platform) {
     new TApplication(platform);
     Application->CreateForm(form);
@@ -333,8 +321,8 @@ TEST_F(ControlsTest, TheApplicationFreesTheFormsItStillOwns) {
   });
   ASSERT_EQ(os.ExitCode(), 0);
   const std::vector<std::string> destroyed = os.CallsTo({"DestroyWindow"});
-  auto form = std::find(destroyed.begin(), destroyed.end(), "DestroyWindow(TTestForm)");
-  EXPECT_LT(form, std::find(destroyed.begin(), destroyed.end(), "DestroyWindow(TApplication)"));
+  EXPECT_TRUE(InOrder(destroyed,
+                      {Call("DestroyWindow", "TTestForm"), Call("DestroyWindow", "TApplication")}));
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZero) {

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
 namespace {
 
 // --- The program file's path, at any length ---
+
+// A read of the program file's path into a buffer of this many characters.
+std::string Read(int bufferSize) { return Call("GetModuleFileNameA", "NULL", bufferSize); }
 
 struct PathLength {
   std::size_t length;
@@ -37,26 +40,30 @@ TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
   const std::vector<std::string> made = os.CallsTo({"GetModuleFileNameA"});
   ASSERT_GT(made.size(), reads.size());
   EXPECT_EQ(std::vector(made.begin(), made.begin() + reads.size()), reads);
-  EXPECT_EQ(made[reads.size()], "GetModuleFileNameA(NULL, 261)") << "the next read begins anew";
-  EXPECT_TRUE(os.CallsTo({"CreateWindowExA"})
-                  .front()
-                  .starts_with("CreateWindowExA(0, \"TApplication\", \"Dusktray\", "));
-  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, "\"" + os.modulePath + "\"" + '\0');
-  EXPECT_TRUE(InOrder(os.Calls(), {"WinHelpA(TApplication, \"" + folder + "Dkthelp.hlp\", 2, 0)"}));
+  EXPECT_EQ(made[reads.size()], Read(261)) << "the next read begins anew";
+  EXPECT_TRUE(
+      os.CallsTo({"CreateWindowExA"})
+          .front()
+          .starts_with(CallStart("CreateWindowExA", 0, Quoted("TApplication"), Quoted("Dusktray")) +
+                       ", "));
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, Quoted(os.modulePath) + '\0');
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("WinHelpA", "TApplication", Quoted(folder + "Dkthelp.hlp"),
+                                        HELP_QUIT, 0)}));
 }
 
 // The longest path of the old limit, one that just does not fit, and one that needs the buffer
 // doubled twice.
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, ModulePathTest,
-    testing::Values(PathLength{260, {"GetModuleFileNameA(NULL, 261)"}},
-                    PathLength{261,
-                               {"GetModuleFileNameA(NULL, 261)", "GetModuleFileNameA(NULL, 522)"}},
-                    PathLength{600,
-                               {"GetModuleFileNameA(NULL, 261)", "GetModuleFileNameA(NULL, 522)",
-                                "GetModuleFileNameA(NULL, 1044)"}}));
+INSTANTIATE_TEST_SUITE_P(Lengths, ModulePathTest,
+                         testing::Values(PathLength{260, {Read(261)}},
+                                         PathLength{261, {Read(261), Read(522)}},
+                                         PathLength{600, {Read(261), Read(522), Read(1044)}}));
 
 // --- Handles that the system does not give ---
+
+// The making of a window of the class with these extended styles.
+std::string CreateStart(std::uint32_t exStyle, const char* className) {
+  return CallStart("CreateWindowExA", exStyle, Quoted(className));
+}
 
 struct Road {
   const char* name;
@@ -69,74 +76,71 @@ struct Road {
 
 const Road kRoads[] = {
     // Before any error box can be shown: nothing is made and the program ends at once.
-    {"ApplicationWindow", {{"CreateWindowExA(0, \"TApplication\"", 0}}, {}, "", true, 0},
+    {"ApplicationWindow", {{CreateStart(0, "TApplication"), 0}}, {}, "", true, 0},
     // The icon's window is read with Form1's layout, which cannot be had without it.
     {"IconWindow",
-     {{"CreateWindowExA(0, \"TPUtilWindow\"", 0}},
+     {{CreateStart(0, kIconWindow), 0}},
      {},
      "Error creating window handle.",
      true,
      0},
     {"HotKeyWindow",
-     {{"CreateWindowExA(0, \"TPUtilWindow\"", 1}},
+     {{CreateStart(0, kIconWindow), 1}},
      {},
      "Error creating window handle.",
      false,
      0},
     // FormCreate stops at the handle, before the hot keys.
     {"MainFormWindow",
-     {{"CreateWindowExA(8, \"TForm1\"", 0}},
+     {{CreateStart(WS_EX_TOPMOST, "TForm1"), 0}},
      {},
      "Error creating window handle.",
      false,
      0},
     {"AboutBoxWindow",
-     {{"CreateWindowExA(1, \"TAboutBox\"", 0}},
+     {{CreateStart(WS_EX_DLGMODALFRAME, "TAboutBox"), 0}},
      {"About"},
      "Error creating window handle.",
      false,
      7},
     {"ScreenWindowForTheCommand",
-     {{"CreateWindowExA(8, \"TForm3\"", 0}},
+     {{CreateStart(WS_EX_TOPMOST, "TForm3"), 0}},
      {"ShutDown  (Alt+6)"},
      "Error creating window handle.",
      false,
      7},
     {"ButtonWindow",
-     {{"CreateWindowExA(0, \"BUTTON\"", 0}},
+     {{CreateStart(0, "BUTTON"), 0}},
      {"About"},
      "Error creating window handle.",
      false,
      7},
     // Every form reads the screen's pixel density and measures its labels' text.
-    {"ScreenContext", {{"GetDC(NULL)", 0}}, {}, "Out of system resources.", false, 7},
-    {"PaintContext", {{"BeginPaint(", 0}}, {"About"}, "", false, 7},
+    {"ScreenContext", {{Call("GetDC", "NULL"), 0}}, {}, "Out of system resources.", false, 7},
+    {"PaintContext", {{CallStart("BeginPaint"), 0}}, {"About"}, "", false, 7},
     // The About box's panel draws its lowered bevel in the shadow's colour first.
     {"SecondPen",
-     {{"CreatePen(0, 1, 16777215)", 0}},
+     {{Call("CreatePen", PS_SOLID, 1, kLight), 0}},
      {"About"},
      "Out of system resources.",
      false,
      7},
-    {"Font", {{"CreateFontA(", 0}}, {}, "Out of system resources.", false, 7},
+    {"Font", {{CallStart("CreateFontA"), 0}}, {}, "Out of system resources.", false, 7},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class FailureTest : public ProgramTest, public testing::WithParamInterface<Road> {
  protected:
-  // Answers the error boxes as they come, keeping their texts.
-  std::vector<std::string> AnswerErrorBoxes() {
-    std::vector<std::string> texts;
-    while (os.WaitingIn() == "MessageBoxA") {
-      const fake::MessageBox& box = os.OpenMessageBoxes().back();
-      EXPECT_EQ(box.caption, "Dusktray");
-      EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
-      texts.push_back(box.text);
+  // Answers the error boxes as they come, each showing `text`; returns how many there were.
+  int AnswerErrorBoxes(const std::string& text) {
+    int boxes = 0;
+    for (; os.WaitingIn() == "MessageBoxA"; ++boxes) {
+      EXPECT_TRUE(ErrorBoxShows(text));
       os.AnswerMessageBox();
       os.Settle();
     }
-    return texts;
+    return boxes;
   }
 };
 
@@ -144,22 +148,20 @@ TEST_P(FailureTest, IsAnsweredAndTheProgramRunsOnOrEndsHoldingNothing) {
   const Road& road = GetParam();
   os.failingCalls = road.failing;
   Start();
-  std::vector<std::string> errors = AnswerErrorBoxes();
+  int boxes = AnswerErrorBoxes(road.error);
   // Twice: the first failure leaves nothing half done that would answer the second otherwise.
   for (int time = 0; time < 2 && !road.command.empty() && !os.Ended(); ++time) {
     Choose(road.command);
-    for (const std::string& text : AnswerErrorBoxes()) errors.push_back(text);
+    boxes += AnswerErrorBoxes(road.error);
   }
-
   if (road.error.empty()) {
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(boxes, 0);
   } else {
-    EXPECT_FALSE(errors.empty());
-    for (const std::string& text : errors) EXPECT_EQ(text, road.error);
+    EXPECT_GT(boxes, 0);
   }
   if (road.ends) {
     EXPECT_EQ(os.ExitCode(), 1);
-    EXPECT_EQ(os.FindOwnWindow("TApplication"), nullptr);
+    EXPECT_EQ(os.Handle("TApplication"), platform::Hwnd{});
     EXPECT_TRUE(os.TrayIcons().empty());
     EXPECT_TRUE(os.HotKeys().empty());
     return;
@@ -167,7 +169,7 @@ TEST_P(FailureTest, IsAnsweredAndTheProgramRunsOnOrEndsHoldingNothing) {
   ASSERT_EQ(os.WaitingIn(), "WaitMessage");
   EXPECT_EQ(os.HotKeys().size(), road.hotKeys);
   EXPECT_EQ(os.TrayIcons().size(), 1u);
-  if (os.FindOwnWindow("TForm3") && os.WindowOf(os.Handle("TForm3")).visible) {
+  if (ScreenUp()) {
     os.PressKey(VK_ESCAPE);
     os.Settle();
   }

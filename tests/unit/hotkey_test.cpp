@@ -1,7 +1,7 @@
 // The seven system-wide hot keys and their release.
 #include <gtest/gtest.h>
 
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
@@ -9,7 +9,6 @@ namespace {
 
 class HotKeyTest : public ProgramTest {
  protected:
-  void WarningsOff() { os.SetValue(kOptionsKey, "SetMenu", REG_SZ, "Show Warnings"); }
   platform::Hwnd HotKeyWindow() const { return os.HotKeys().begin()->first.first; }
 };
 
@@ -17,8 +16,7 @@ TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
   Start();
   std::vector<std::string> expected;
   for (int id = 0; id < 7; ++id) {
-    expected.push_back("RegisterHotKey(TPUtilWindow#2, " + std::to_string(id) + ", 1, " +
-                       std::to_string('1' + id) + ")");
+    expected.push_back(Call("RegisterHotKey", kHotKeyWindow, id, MOD_ALT, '1' + id));
   }
   EXPECT_EQ(os.CallsTo({"RegisterHotKey"}), expected);
   EXPECT_GT(IndexOf(os.Calls(), "RegisterHotKey"), IndexOf(os.Calls(), "RegOpenKeyExA"));
@@ -33,12 +31,9 @@ TEST_F(HotKeyTest, CombinationHeldElsewhereIsSilentlyAbsentAndNeverReleased) {
   EXPECT_TRUE(os.MessageBoxes().empty());
   os.ClearCalls();
   Exit();
-  std::vector<std::string> released = os.CallsTo({"UnregisterHotKey"});
-  EXPECT_EQ(released,
-            (std::vector<std::string>{
-                "UnregisterHotKey(TPUtilWindow#2, 0)", "UnregisterHotKey(TPUtilWindow#2, 1)",
-                "UnregisterHotKey(TPUtilWindow#2, 3)", "UnregisterHotKey(TPUtilWindow#2, 4)",
-                "UnregisterHotKey(TPUtilWindow#2, 5)", "UnregisterHotKey(TPUtilWindow#2, 6)"}));
+  std::vector<std::string> released;
+  for (int id : {0, 1, 3, 4, 5, 6}) released.push_back(Call("UnregisterHotKey", kHotKeyWindow, id));
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}), released);
 }
 
 struct Dispatch {
@@ -62,30 +57,29 @@ TEST_P(HotKeyDispatchTest, IndexSelectsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HotKeyDispatchTest,
-    testing::Values(Dispatch{0, {"Sleep(500)", "PostMessageA(#32769, 274, 61760, 0)"}},
-                    Dispatch{1, {"Sleep(100)", "SetSystemPowerState(-1, -1)"}},
-                    Dispatch{2, {"ExitWindowsEx(0, 0)"}}, Dispatch{3, {"ExitWindowsEx(0, 0)"}},
-                    Dispatch{4, {"ExitWindowsEx(2, 0)"}}, Dispatch{5, {"ExitWindowsEx(1, 0)"}},
-                    Dispatch{6, {"WinExec(\"Command.com\", 1)"}},
+    testing::Values(Dispatch{0, {Call("Sleep", 500), kScreenSaverAsked}},
+                    Dispatch{1, {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
+                    Dispatch{2, {kLogOff}}, Dispatch{3, {kLogOff}}, Dispatch{4, {kReboot}},
+                    Dispatch{5, {kShutDown}},
+                    Dispatch{6, {Call("WinExec", Quoted("Command.com"), SW_SHOWNORMAL)}},
                     // Only the low 16 bits are the index.
-                    Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{7, {}},
-                    Dispatch{65535, {}}));
+                    Dispatch{0x10005, {kShutDown}}, Dispatch{7, {}}, Dispatch{65535, {}}));
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   Start();
   os.ClearCalls();
   os.PressHotKey(MOD_ALT, '6');
   os.Settle();
-  ASSERT_TRUE(os.FindOwnWindow("TForm3"));
-  EXPECT_TRUE(os.FindOwnWindow("TForm3")->visible);
-  EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"), IndexOf(os.Calls(), "ShowWindow(TForm3"));
+  EXPECT_TRUE(ScreenUp());
+  EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"),
+            IndexOf(os.Calls(), CallStart("ShowWindow", "TForm3")));
   ASSERT_FALSE(os.Texts().empty());
   const std::string title = os.Texts().back().text;  // as painted
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_EQ(title, "! Shutting Down Your Computer");
   EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
-  EXPECT_EQ(os.CallsTo({"ShowWindow"}).back(), "ShowWindow(Shell_TrayWnd, 6)");
+  EXPECT_EQ(os.CallsTo({"ShowWindow"}).back(), kTaskbarMinimised);
   Exit();
 }
 
@@ -98,12 +92,12 @@ TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
   os.Settle();
   EXPECT_TRUE(os.HotKeys().empty());
   EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
-  EXPECT_TRUE(os.FindOwnWindow("TForm3")->visible);
+  EXPECT_TRUE(ScreenUp());
 
   os.Post(os.Handle("TForm3"), WM_CLOSE);
   os.Settle();
   EXPECT_FALSE(os.Ended());
-  EXPECT_EQ(os.CallsTo({"ShowWindow"}).back(), "ShowWindow(Shell_TrayWnd, 6)");
+  EXPECT_EQ(os.CallsTo({"ShowWindow"}).back(), kTaskbarMinimised);
 
   // No hot key reaches the program any more, and the end releases nothing twice.
   os.ClearCalls();

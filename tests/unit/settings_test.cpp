@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
@@ -47,20 +47,15 @@ TEST_F(SettingsTest, ShowWarningsWritesAndDeletesSetMenuAndSettlesWinMenuToo) {
   Start();
   os.ClearCalls();
   Choose({"Options", "Show Warnings"});
-  EXPECT_TRUE(InOrder(
-      os.Calls(),
-      {
-          "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)",
-          "RegSetValueExA(\"Software\\Vernwood\\Dusktray\\1.0\", \"SetMenu\", 1, \"Show "
-          "Warnings\", "
-          "14)",
-          "RegCloseKey(\"Software\\Vernwood\\Dusktray\\1.0\")",
-          "RegCreateKeyExA(HKEY_LOCAL_MACHINE, "
-          "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", "
-          "0, 983103)",
-          "RegDeleteValueA(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", \"WinMenu\")",
-          "RegCloseKey(\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\")",
-      }));
+  EXPECT_TRUE(InOrder(os.Calls(), {
+                                      CreateKeyCall(kOptionsKey),
+                                      Call("RegSetValueExA", Quoted(kOptionsKey), Quoted("SetMenu"),
+                                           REG_SZ, Quoted("Show Warnings"), 14),
+                                      Call("RegCloseKey", Quoted(kOptionsKey)),
+                                      CreateKeyCall(kRunKey),
+                                      Call("RegDeleteValueA", Quoted(kRunKey), Quoted("WinMenu")),
+                                      Call("RegCloseKey", Quoted(kRunKey)),
+                                  }));
   auto setMenu = os.Value(kOptionsKey, "SetMenu");
   ASSERT_TRUE(setMenu);
   EXPECT_EQ(setMenu->type, REG_SZ);
@@ -118,12 +113,12 @@ TEST_P(SetMenuPresenceTest, AnySetMenuMeansWarningsOff) {
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SetMenuPresenceTest,
-    testing::Values(std::pair{REG_SZ, std::string("Show Warnings\0", 14)},
-                    std::pair{REG_SZ, std::string("\0", 1)}, std::pair{REG_SZ, std::string()},
-                    std::pair{4u /* REG_DWORD */, std::string("\1\0\0\0", 4)},
-                    std::pair{3u /* REG_BINARY */, std::string(5000, '\xff')}));
+INSTANTIATE_TEST_SUITE_P(Values, SetMenuPresenceTest,
+                         testing::Values(std::pair{REG_SZ, std::string("Show Warnings\0", 14)},
+                                         std::pair{REG_SZ, std::string("\0", 1)},
+                                         std::pair{REG_SZ, std::string()},
+                                         std::pair{fake::REG_DWORD, std::string("\1\0\0\0", 4)},
+                                         std::pair{fake::REG_BINARY, std::string(5000, '\xff')}));
 
 TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   os.SetValue(kOptionsKey, "SetMenu", REG_SZ, "x");
@@ -143,12 +138,9 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   os.TrayMouse(WM_RBUTTONUP);
   os.ChooseMenu({"Options", "Show Warnings"});
   os.Settle();
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
-  EXPECT_EQ(os.OpenMessageBoxes()[0].caption, "Dusktray");
-  EXPECT_EQ(os.OpenMessageBoxes()[0].type, MB_OK | MB_ICONSTOP);
+  ASSERT_TRUE(ErrorBoxShows("Failed to set data for 'SetMenu'"));
   // The failed write ends the save: the Run key is not touched.
-  EXPECT_TRUE(os.CallsTo({"RegCreateKeyExA"}).size() == 1);
+  EXPECT_EQ(os.CallsTo({"RegCreateKeyExA"}), std::vector{CreateKeyCall(kOptionsKey)});
   os.AnswerMessageBox();
   os.Settle();
   EXPECT_FALSE(Ticked("Show Warnings"));
@@ -156,8 +148,7 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   // The end of the program shows the same box and still ends, with the icon removed.
   Exit();
   ASSERT_FALSE(os.Ended());
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
+  ASSERT_TRUE(ErrorBoxShows("Failed to set data for 'SetMenu'"));
   os.AnswerMessageBox();
   os.Settle();
   EXPECT_EQ(os.ExitCode(), 0);
@@ -171,7 +162,7 @@ TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
   os.ClearCalls();
   Choose({"ShutDown  (Alt+6)"});
   // Warnings are off in the registry now: the request goes out without confirmation.
-  EXPECT_TRUE(InOrder(os.Calls(), {"ExitWindowsEx(1, 0)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {kShutDown}));
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty());
   EXPECT_TRUE(Ticked("Show Warnings"));
   // The next save puts the menu's state back.

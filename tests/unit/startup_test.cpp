@@ -9,25 +9,22 @@
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/exception.h"
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
 namespace {
 
-const std::string kTrayIconAdded =
-    "Shell_NotifyIconA(NIM_ADD, TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")";
-const std::string kTrayIconRemoved =
-    "Shell_NotifyIconA(NIM_DELETE, TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")";
-const std::string kHelpQuit =
-    "WinHelpA(TApplication, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 2, 0)";
-const std::string kOptionsSaved =
-    "RegCreateKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 0, 983103)";
+const std::string kTrayIconAdded = TrayIconCall("NIM_ADD");
+const std::string kTrayIconRemoved = TrayIconCall("NIM_DELETE");
+const std::string kHelpQuit = Call(
+    "WinHelpA", "TApplication", Quoted("C:\\Program Files\\Dusktray\\Dkthelp.hlp"), HELP_QUIT, 0);
+const std::string kOptionsSaved = CreateKeyCall(kOptionsKey);
 
-std::vector<std::string> HotKeyReleases(const std::string& window) {
+std::vector<std::string> HotKeyReleases() {
   std::vector<std::string> calls;
   for (int id = 0; id < 7; ++id) {
-    calls.push_back("UnregisterHotKey(" + window + ", " + std::to_string(id) + ")");
+    calls.push_back(Call("UnregisterHotKey", kHotKeyWindow, id));
   }
   return calls;
 }
@@ -41,32 +38,32 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsNoWindow) {
 
   const auto& calls = os.Calls();
   EXPECT_TRUE(InOrder(
-      calls, {
-                 "SetWindowTextA(TApplication, \"Dusktray\")",
-                 "GetModuleFileNameA(NULL, 261)",
-                 "CreateWindowExA(0, \"TPUtilWindow\", \"\", 2147483648, 0, 0, 0, 0, NULL)",
-                 kTrayIconAdded,
-                 // FormCreate: off screen, hidden, the options, then the hot keys
-                 "CreateWindowExA(8, \"TForm1\", \"Form1\", 2248146944, -5000, 180, 107, 71, "
-                 "TApplication)",
-                 "ShowWindowAsync(TForm1, 0)",
-                 "RegOpenKeyExA(HKEY_LOCAL_MACHINE, \"Software\\Vernwood\\Dusktray\\1.0\", 983103)",
-                 "RegOpenKeyExA(HKEY_LOCAL_MACHINE, "
-                 "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\", 983103)",
-                 "RegisterHotKey(TPUtilWindow#2, 0, 1, 49)",
-                 "RegisterHotKey(TPUtilWindow#2, 6, 1, 55)",
-                 "ShowWindow(TApplication, 0)",
-             }));
+      calls,
+      {
+          Call("SetWindowTextA", "TApplication", Quoted("Dusktray")),
+          Call("GetModuleFileNameA", "NULL", 261),
+          Call("CreateWindowExA", 0, Quoted(kIconWindow), Quoted(""), WS_POPUP, 0, 0, 0, 0, "NULL"),
+          kTrayIconAdded,
+          // FormCreate: off screen, hidden, the options, then the hot keys
+          Call("CreateWindowExA", WS_EX_TOPMOST, Quoted("TForm1"), Quoted("Form1"),
+               WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, -5000, 180, 107, 71, "TApplication"),
+          Call("ShowWindowAsync", "TForm1", SW_HIDE),
+          OpenKeyCall(kOptionsKey),
+          OpenKeyCall(kRunKey),
+          Call("RegisterHotKey", kHotKeyWindow, 0, MOD_ALT, '1'),
+          Call("RegisterHotKey", kHotKeyWindow, 6, MOD_ALT, '7'),
+          Call("ShowWindow", "TApplication", SW_HIDE),
+      }));
   // The forms are created in their order: the About box and the screen after Form1's hot keys.
-  EXPECT_LT(IndexOf(calls, "RegisterHotKey(TPUtilWindow#2, 6"), IndexOf(calls, "ShowWindow(TApp"));
+  EXPECT_LT(IndexOf(calls, CallStart("RegisterHotKey", kHotKeyWindow, 6)),
+            IndexOf(calls, CallStart("ShowWindow", "TApplication")));
 
   for (const char* form : {"TApplication", "TForm1", "TAboutBox", "TForm3"}) {
-    const fake::Window* window = os.FindOwnWindow(form);
-    EXPECT_TRUE(window == nullptr || !window->visible) << form << " is visible";
+    EXPECT_FALSE(Visible(form)) << form << " is visible";
   }
-  EXPECT_EQ(
-      os.CallsTo({"ShowWindow", "ShowWindowAsync"}),
-      (std::vector<std::string>{"ShowWindowAsync(TForm1, 0)", "ShowWindow(TApplication, 0)"}));
+  EXPECT_EQ(os.CallsTo({"ShowWindow", "ShowWindowAsync"}),
+            (std::vector<std::string>{Call("ShowWindowAsync", "TForm1", SW_HIDE),
+                                      Call("ShowWindow", "TApplication", SW_HIDE)}));
   // Start-up writes nothing.
   EXPECT_TRUE(os.CallsTo({"RegCreateKeyExA", "RegSetValueExA", "RegDeleteValueA"}).empty());
   Exit();
@@ -79,12 +76,12 @@ TEST_F(StartupTest, ExitSavesAndRemovesTheIconBeforeTheHotKeysGo) {
 
   ASSERT_EQ(os.ExitCode(), 0);
   const auto& calls = os.Calls();
-  std::vector<std::string> expected = {"PostQuitMessage(0)", kOptionsSaved, kTrayIconRemoved};
-  for (const std::string& release : HotKeyReleases("TPUtilWindow#2")) expected.push_back(release);
+  std::vector<std::string> expected = {Call("PostQuitMessage", 0), kOptionsSaved, kTrayIconRemoved};
+  for (const std::string& release : HotKeyReleases()) expected.push_back(release);
   expected.push_back(kHelpQuit);
-  expected.push_back("DestroyWindow(TApplication)");
+  expected.push_back(Call("DestroyWindow", "TApplication"));
   EXPECT_TRUE(InOrder(calls, expected));
-  EXPECT_LT(IndexOf(calls, "DestroyWindow(TForm1)"), IndexOf(calls, "UnregisterHotKey"));
+  EXPECT_LT(IndexOf(calls, Call("DestroyWindow", "TForm1")), IndexOf(calls, "UnregisterHotKey"));
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_TRUE(os.HotKeys().empty());
   EXPECT_TRUE(os.KeyExists(kOptionsKey));
@@ -103,9 +100,9 @@ TEST_F(StartupTest, SessionEndReleasesHotKeysAtTheQueryAndEndsAtTheNotice) {
 
   ASSERT_EQ(os.ExitCode(), 0);
   const auto& calls = os.Calls();
-  std::vector<std::string> expected = HotKeyReleases("TPUtilWindow#2");
+  std::vector<std::string> expected = HotKeyReleases();
   for (const std::string& call :
-       {kOptionsSaved, kTrayIconRemoved, kHelpQuit, std::string("ExitProcess(0)")}) {
+       {kOptionsSaved, kTrayIconRemoved, kHelpQuit, Call("ExitProcess", 0)}) {
     expected.push_back(call);
   }
   EXPECT_TRUE(InOrder(calls, expected));
@@ -146,8 +143,8 @@ TEST_P(CloseRequestTest, EndsTheProgramAfterTheCloseQuery) {
   os.Settle();
 
   ASSERT_EQ(os.ExitCode(), 0);
-  std::vector<std::string> expected = HotKeyReleases("TPUtilWindow#2");
-  expected.push_back("PostQuitMessage(0)");
+  std::vector<std::string> expected = HotKeyReleases();
+  expected.push_back(Call("PostQuitMessage", 0));
   expected.push_back(kOptionsSaved);
   expected.push_back(kTrayIconRemoved);
   EXPECT_TRUE(InOrder(os.Calls(), expected));
@@ -171,10 +168,7 @@ TEST_F(StartupTest, ErrorBoxAddsAFullStopOnlyAfterALetterOrDigit) {
   for (const Case& c : cases) {
     os.Do([&] { forms::Application->HandleException(forms::Exception(c.message)); });
     os.Settle();
-    ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-    EXPECT_EQ(os.OpenMessageBoxes().back().text, c.shown);
-    EXPECT_EQ(os.OpenMessageBoxes().back().caption, "Dusktray");
-    EXPECT_EQ(os.OpenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+    ASSERT_TRUE(ErrorBoxShows(c.shown));
     os.AnswerMessageBox();
     os.Settle();
   }
@@ -186,31 +180,32 @@ TEST_F(StartupTest, ErrorBoxAddsAFullStopOnlyAfterALetterOrDigit) {
 struct CommandInput {
   const char* name;
   std::function<void(fake::FakePlatform&)> act;
-  const char* started;
+  std::string started;
 };
 
 const CommandInput kCommandInputs[] = {
-    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); }, "ShowWindow(TForm3"},
-    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }, "Sleep(500)"},
+    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); },
+     CallStart("ShowWindow", "TForm3")},
+    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }, Call("Sleep", 500)},
     {"ShutDown",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"ShutDown  (Alt+6)"});
      },
-     "ShowWindow(TForm3"},
+     CallStart("ShowWindow", "TForm3")},
     {"About",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"About"});
      },
-     "ShowWindow(TAboutBox"},
+     CallStart("ShowWindow", "TAboutBox")},
     {"ShowWarnings",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
        os.ChooseMenu({"Options", "Show Warnings"});
      },
      "RegSetValueExA"},
-    {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }, "Sleep(500)"},
+    {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }, Call("Sleep", 500)},
 };
 
 // Every call by which one of the inputs' commands would reach the system or show a form.
@@ -240,8 +235,7 @@ TEST_P(EarlyInputTest, StartsNothingUntilStartUpHasFinished) {
   Start();
   AnswerBoxes(box);
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Out of system resources.");
+  ASSERT_TRUE(ErrorBoxShows("Out of system resources."));
   os.ClearCalls();
   input.act(os);
   os.Settle();
@@ -290,15 +284,14 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
     os.Settle();
   }
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes()[0].text, "Failed to set data for 'SetMenu'");
+  ASSERT_TRUE(ErrorBoxShows("Failed to set data for 'SetMenu'"));
   input.act(os);
   os.Settle();
   ASSERT_FALSE(os.Ended());
   EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only the end's box";
   EXPECT_TRUE(os.CallsTo(kCommandCalls).empty());
-  EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "no confirmation screen";
-  EXPECT_EQ(os.FindOwnWindow("TAboutBox"), nullptr) << "no About dialog";
+  EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{}) << "no confirmation screen";
+  EXPECT_EQ(os.Handle("TAboutBox"), platform::Hwnd{}) << "no About dialog";
 
   os.AnswerMessageBox();
   os.Settle();
@@ -341,19 +334,17 @@ TEST_P(EndsErrorBoxTest, SessionEndingMeanwhileEndsTheProcessAtOnce) {
     os.Settle();
   }
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
-  EXPECT_EQ(os.OpenMessageBoxes()[0].text,
-            std::string("Failed to set data for '") + failed.value + "'");
+  ASSERT_TRUE(ErrorBoxShows(std::string("Failed to set data for '") + failed.value + "'"));
 
   os.ClearCalls();
   os.EndSession();
   os.Settle();
   ASSERT_EQ(os.ExitCode(), 0);
   const auto& calls = os.Calls();
-  EXPECT_EQ(calls.back(), "ExitProcess(0)");
+  EXPECT_EQ(calls.back(), Call("ExitProcess", 0));
   // Only the query's release of hot keys still held comes before it.
   for (const char* again : {"Reg", "MessageBoxA", "Shell_NotifyIconA", "WinHelpA",
-                            "DestroyWindow(TForm", "DestroyWindow(TApplication"}) {
+                            "DestroyWindow(TForm", "DestroyWindow(TApplication)"}) {
     EXPECT_EQ(IndexOf(calls, again), calls.size()) << again;
   }
 }
@@ -389,10 +380,11 @@ TEST_P(MessageFilterTest, TheIconWindowLetsTaskbarCreatedThrough) {
   Start();
   const std::vector<std::string> filtered = os.CallsTo({"ChangeWindowMessageFilterEx"});
   ASSERT_EQ(filtered.size(), 1u);
-  const std::size_t registered = IndexOf(os.Calls(), "RegisterWindowMessageA(\"TaskbarCreated\")");
+  const std::size_t registered =
+      IndexOf(os.Calls(), Call("RegisterWindowMessageA", Quoted("TaskbarCreated")));
   ASSERT_LT(registered, os.Calls().size());
   // The fake numbers registered messages from 0xC000 in the order they are first asked for.
-  EXPECT_EQ(filtered[0], "ChangeWindowMessageFilterEx(TPUtilWindow, 49152, 1)");
+  EXPECT_EQ(filtered[0], Call("ChangeWindowMessageFilterEx", kIconWindow, 0xC000, MSGFLT_ALLOW));
   EXPECT_LT(registered, IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"));
   EXPECT_LT(IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"),
             IndexOf(os.Calls(), kTrayIconAdded));

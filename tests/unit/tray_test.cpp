@@ -1,7 +1,7 @@
 // The tray icon, its mouse events and the command menu.
 #include <gtest/gtest.h>
 
-#include "program.h"
+#include "program_fixture.h"
 
 using namespace platform::win;
 
@@ -9,8 +9,8 @@ namespace {
 
 class TrayTest : public ProgramTest {};
 
-const std::vector<std::string> kScreenSaver = {"Sleep(500)", "GetDesktopWindow()",
-                                               "PostMessageA(#32769, 274, 61760, 0)"};
+const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), Call("GetDesktopWindow"),
+                                               kScreenSaverAsked};
 
 TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   Start();
@@ -18,10 +18,8 @@ TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   const platform::NotifyIconData& icon = os.TrayIcons().begin()->second;
   EXPECT_EQ(icon.szTip, "Dusktray");
   EXPECT_EQ(icon.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  EXPECT_TRUE(InOrder(os.Calls(), {"LoadIconA(\"MAINICON\")",
-                                   "Shell_NotifyIconA(NIM_ADD, "
-                                   "TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")",
-                                   "ShowWindowAsync(TForm1, 0)"}));
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("LoadIconA", Quoted("MAINICON")), TrayIconCall("NIM_ADD"),
+                                   Call("ShowWindowAsync", "TForm1", SW_HIDE)}));
   Exit();
 }
 
@@ -41,8 +39,8 @@ TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
 TEST_F(TrayTest, OtherMouseMessagesAreIgnored) {
   Start();
   os.ClearCalls();
-  for (std::uint32_t mouse : {0x0200u /* move */, 0x0201u /* left down */, 0x0204u /* right down */,
-                              0x0206u /* right double click */, 0x0207u, 0x0208u /* middle */}) {
+  for (std::uint32_t mouse : {fake::WM_MOUSEMOVE, WM_LBUTTONDOWN, fake::WM_RBUTTONDOWN,
+                              fake::WM_RBUTTONDBLCLK, fake::WM_MBUTTONDOWN, fake::WM_MBUTTONUP}) {
     os.TrayMouse(mouse);
   }
   os.Settle();
@@ -58,11 +56,13 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
   os.Settle();
 
   ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
-  EXPECT_TRUE(InOrder(os.Calls(), {"GetCursorPos()", "SetForegroundWindow(TApplication)",
-                                   "TrackPopupMenu(menu, 258, 1000, 750, TApplication)"}));
+  EXPECT_TRUE(
+      InOrder(os.Calls(), {Call("GetCursorPos"), Call("SetForegroundWindow", "TApplication"),
+                           Call("TrackPopupMenu", "menu", TPM_RIGHTBUTTON | TPM_RETURNCMD, 1000,
+                                750, "TApplication")}));
   os.DismissMenu();
   os.Settle();
-  EXPECT_EQ(os.Calls().back(), "DestroyMenu(menu)");
+  EXPECT_EQ(os.Calls().back(), Call("DestroyMenu", "menu"));
   Exit();
 }
 
@@ -113,7 +113,8 @@ TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
   os.ClearCalls();
   Choose({"About"});
   const auto& calls = os.Calls();
-  std::size_t created = IndexOf(calls, "CreateWindowExA(1, \"TAboutBox\"");
+  std::size_t created =
+      IndexOf(calls, CallStart("CreateWindowExA", WS_EX_DLGMODALFRAME, Quoted("TAboutBox")));
   ASSERT_LT(created, calls.size());
   EXPECT_LT(IndexOf(calls, "DestroyMenu"), created);
   Exit();
@@ -122,9 +123,7 @@ TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
 TEST_F(TrayTest, AboutShowsTheOneDialogAndBringsItToTheFront) {
   Start();
   Choose({"About"});
-  const fake::Window* about = os.FindOwnWindow("TAboutBox");
-  ASSERT_NE(about, nullptr);
-  EXPECT_TRUE(about->visible);
+  EXPECT_TRUE(Visible("TAboutBox"));
   os.ClearCalls();
   Choose({"About"});
   EXPECT_TRUE(os.CallsTo({"CreateWindowExA"}).empty());
@@ -157,8 +156,9 @@ TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
   os.DismissMenu();
   os.Settle();
   EXPECT_EQ(os.CallsTo({"WinHelpA"}),
-            (std::vector<std::string>{
-                "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 1, 0)"}));
+            (std::vector<std::string>{Call("WinHelpA", "TForm1",
+                                           Quoted("C:\\Program Files\\Dusktray\\Dkthelp.hlp"),
+                                           HELP_CONTEXT, 0)}));
   Exit();
 }
 

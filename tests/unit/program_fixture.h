@@ -1,0 +1,133 @@
+// The fixtures over the recording platform, and the expected calls written the way it records
+// them, with Windows' names for the values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "app/program.h"
+#include "fake/call_text.h"
+#include "fake/fake_platform.h"
+
+using fake::Quoted;
+
+inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
+inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
+
+// The windows that are no form, by the names the call log gives them: the icon's window is the
+// first TPUtilWindow that start-up makes, the hot keys' the second.
+inline constexpr const char* kIconWindow = "TPUtilWindow";
+inline constexpr const char* kHotKeyWindow = "TPUtilWindow#2";
+inline constexpr const char* kDesktopWindow = "#32769";
+inline constexpr const char* kTaskbar = "Shell_TrayWnd";
+
+// The recording platform's system colours, as pixels.
+inline constexpr std::uint32_t kLight = 0xFFFFFF;
+inline constexpr std::uint32_t kDark = 0x808080;
+inline constexpr std::uint32_t kFace = 0xD4D0C8;
+inline constexpr std::uint32_t kBackground = 0x3A6EA5;  // the desktop's
+inline constexpr std::uint32_t kBlack = 0x000000;
+
+// One argument as the recording platform writes it: text as it stands (quote it with Quoted where
+// the call quotes it), truth as TRUE or FALSE, numbers and handles in decimal.
+template <typename T>
+std::string Arg(const T& value) {
+  if constexpr (std::is_convertible_v<T, std::string_view>) {
+    return std::string(std::string_view(value));
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value ? "TRUE" : "FALSE";
+  } else if constexpr (std::is_enum_v<T>) {
+    return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+  } else {
+    return std::to_string(value);
+  }
+}
+
+// The beginning of a call with these first arguments, to match the calls that go on from there.
+template <typename... Args>
+std::string CallStart(std::string_view function, const Args&... args) {
+  std::string text = std::string(function) + "(";
+  std::string_view separator;
+  ((text += separator, text += Arg(args), separator = ", "), ...);
+  return text;
+}
+
+// A whole call, e.g. Call("ShowWindow", "TForm3", SW_HIDE) for "ShowWindow(TForm3, 0)".
+template <typename... Args>
+std::string Call(std::string_view function, const Args&... args) {
+  return CallStart(function, args...) + ")";
+}
+
+// The calls the tests meet most.
+inline const std::string kScreenSaverAsked = Call(
+    "PostMessageA", kDesktopWindow, platform::win::WM_SYSCOMMAND, platform::win::SC_SCREENSAVE, 0);
+inline const std::string kTaskbarMinimised =
+    Call("ShowWindow", kTaskbar, platform::win::SW_MINIMIZE);
+inline const std::string kLogOff = Call("ExitWindowsEx", platform::win::EWX_LOGOFF, 0);
+inline const std::string kReboot = Call("ExitWindowsEx", platform::win::EWX_REBOOT, 0);
+inline const std::string kShutDown = Call("ExitWindowsEx", platform::win::EWX_SHUTDOWN, 0);
+
+// A key under HKEY_LOCAL_MACHINE opened, to read the options, or created, to save them.
+inline std::string OpenKeyCall(const char* key) {
+  return Call("RegOpenKeyExA", "HKEY_LOCAL_MACHINE", Quoted(key), platform::win::KEY_ALL_ACCESS);
+}
+inline std::string CreateKeyCall(const char* key) {
+  return Call("RegCreateKeyExA", "HKEY_LOCAL_MACHINE", Quoted(key),
+              platform::win::REG_OPTION_NON_VOLATILE, platform::win::KEY_ALL_ACCESS);
+}
+
+// The tray icon added or removed ("NIM_ADD", "NIM_DELETE"): the program icon, with "Dusktray" as
+// its tip.
+inline std::string TrayIconCall(const char* message) {
+  using namespace platform::win;
+  return Call("Shell_NotifyIconA", message, kIconWindow, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP,
+              WM_USER + 1, fake::FakePlatform::kProgramIcon, Quoted("Dusktray"));
+}
+
+// The recording platform, and what the tests ask of the windows on it.
+class PlatformTest : public testing::Test {
+ protected:
+  platform::Hwnd Button(std::string_view caption) const { return os.Handle("BUTTON", caption); }
+  // BS_PUSHBUTTON or BS_DEFPUSHBUTTON: whether the button wears the default button's frame.
+  std::uint32_t ButtonType(std::string_view caption) const {
+    return os.WindowOf(Button(caption)).params.style & fake::BS_TYPEMASK;
+  }
+  // Whether a window of the class is there and visible.
+  bool Visible(std::string_view className) const;
+  // Whether the one message box up is the error box, showing `text`.
+  testing::AssertionResult ErrorBoxShows(std::string_view text) const;
+
+  fake::FakePlatform os;
+};
+
+// Runs the whole program over the recording platform.
+class ProgramTest : public PlatformTest {
+ protected:
+  void Start() { os.Start(DusktrayMain); }
+
+  // Right click on the tray icon, then the menu item with these captions.
+  void Choose(std::vector<std::string> path) {
+    os.TrayMouse(platform::win::WM_RBUTTONUP);
+    os.ChooseMenu(std::move(path));
+    os.Settle();
+  }
+  void Exit() { Choose({"Exit"}); }
+
+  // "Show Warnings" unticked, as a save leaves it in the registry.
+  void WarningsOff() {
+    os.SetValue(kOptionsKey, "SetMenu", platform::win::REG_SZ, "Show Warnings");
+  }
+  bool ScreenUp() const { return Visible("TForm3"); }
+};
+
+// Whether `expected` occurs in `calls` in this order, other calls in between allowed.
+testing::AssertionResult InOrder(const std::vector<std::string>& calls,
+                                 const std::vector<std::string>& expected);
+
+// The position of the first call that begins with `prefix`, or calls.size().
+std::size_t IndexOf(const std::vector<std::string>& calls, std::string_view prefix);

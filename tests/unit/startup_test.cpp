@@ -265,7 +265,22 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EarlyInputTest,
 // does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
 enum class Road { Exit, SessionEnd };
 
-class LateInputTest : public ProgramTest,
+class EndRoadTest : public ProgramTest {
+ protected:
+  // Takes the road to the end, up to the error box of its save.
+  void EndUpToTheErrorBox(Road road, const std::string& text) {
+    if (road == Road::Exit) {
+      Exit();
+    } else {
+      os.EndSession();
+      os.Settle();
+    }
+    ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+    ASSERT_TRUE(ErrorBoxShows(text));
+  }
+};
+
+class LateInputTest : public EndRoadTest,
                       public testing::WithParamInterface<std::tuple<Road, CommandInput>> {};
 
 TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
@@ -277,14 +292,8 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.Settle();
 
   os.ClearCalls();
-  if (road == Road::Exit) {
-    Exit();
-  } else {
-    os.EndSession();
-    os.Settle();
-  }
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_TRUE(ErrorBoxShows("Failed to set data for 'SetMenu'"));
+  EndUpToTheErrorBox(road, "Failed to set data for 'SetMenu'");
+  if (HasFatalFailure()) return;
   input.act(os);
   os.Settle();
   ASSERT_FALSE(os.Ended());
@@ -319,7 +328,7 @@ struct FailedWrite {
   const char* value;
 };
 
-class EndsErrorBoxTest : public ProgramTest,
+class EndsErrorBoxTest : public EndRoadTest,
                          public testing::WithParamInterface<std::tuple<Road, FailedWrite>> {};
 
 TEST_P(EndsErrorBoxTest, SessionEndingMeanwhileEndsTheProcessAtOnce) {
@@ -327,14 +336,8 @@ TEST_P(EndsErrorBoxTest, SessionEndingMeanwhileEndsTheProcessAtOnce) {
   os.SetValue(failed.key, failed.value, REG_SZ, "x");
   os.registryFull = true;
   Start();
-  if (road == Road::Exit) {
-    Exit();
-  } else {
-    os.EndSession();
-    os.Settle();
-  }
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_TRUE(ErrorBoxShows(std::string("Failed to set data for '") + failed.value + "'"));
+  EndUpToTheErrorBox(road, std::string("Failed to set data for '") + failed.value + "'");
+  if (HasFatalFailure()) return;
 
   os.ClearCalls();
   os.EndSession();

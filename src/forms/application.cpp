@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "forms/form.h"
+#include "forms/graphics.h"
 
 namespace forms {
 
@@ -33,6 +34,11 @@ TApplication::TApplication(platform::Platform& os)
                 .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                 .x = x,
                 .y = y});
+  // Alt+Tab and the taskbar take the large icon, a caption the small one: each its own frame.
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
 }
 
 TApplication::~TApplication() {

@@ -12,6 +12,16 @@ platform::ColorRef ColorToRGB(TColor color) {
   return color & 0xFFFFFF;
 }
 
+// Not LR_SHARED: Windows keeps one shared copy per resource and warns against it for sizes other
+// than the large icon's; each frame is loaded once and never destroyed, so none is shared.
+platform::Hicon LoadMainIcon(TIconSize size) {
+  platform::Platform& os = OS();
+  const bool small = size == TIconSize::Small;
+  const int width = os.GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+  const int height = os.GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+  return os.LoadImageA("MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR);
+}
+
 // --- TCanvas ---
 
 TCanvas::~TCanvas() { SetHandle({}); }

@@ -75,9 +75,10 @@ void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
 
-Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
+Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                                std::uint32_t flags) {
   return Hicon{reinterpret_cast<std::uintptr_t>(
-      ::LoadIconA(GetModuleHandleA(nullptr), Z(resourceName).c_str()))};
+      ::LoadImageA(GetModuleHandleA(nullptr), Z(resourceName).c_str(), type, cx, cy, flags))};
 }
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {

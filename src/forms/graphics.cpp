@@ -12,8 +12,9 @@ platform::ColorRef ColorToRGB(TColor color) {
   return color & 0xFFFFFF;
 }
 
-// Not LR_SHARED: Windows keeps one shared copy per resource and warns against it for sizes other
-// than the large icon's; each frame is loaded once and never destroyed, so none is shared.
+// Not LR_SHARED, whose cached copies Windows means for the standard icon size alone: each frame is
+// loaded once and lives for the whole run, so nothing is saved by sharing it and nothing needs
+// destroying.
 platform::Hicon LoadMainIcon(TIconSize size) {
   platform::Platform& os = OS();
   const bool small = size == TIconSize::Small;

@@ -65,7 +65,10 @@ TEST_P(IconSizeTest, EachIconIsLoadedInTheFrameForItsSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelDensities, IconSizeTest,
-                         testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}));
+                         testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}),
+                         [](const testing::TestParamInfo<IconSizes>& info) {
+                           return std::to_string(info.param.pixelsPerInch) + "ppi";
+                         });
 
 TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();

@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "forms/application.h"
+#include "forms/graphics.h"
 #include "settings/options_store.h"
 
 using namespace platform::win;
@@ -25,7 +26,8 @@ TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
   SWW1->Checked = true;
 
   TrayIcon1 = new forms::TTrayIcon(this);
-  TrayIcon1->Icon = forms::OS().LoadIconA("MAINICON");
+  // The notification area shows the small icon; the frame drawn for it stays sharp there.
+  TrayIcon1->Icon = forms::LoadMainIcon(forms::TIconSize::Small);
   TrayIcon1->ToolTip = "Dusktray";
   TrayIcon1->OnClick = [this](TObject* Sender) { TrayIcon1Click(Sender); };
   TrayIcon1->PopupMenu = PopupMenu1;

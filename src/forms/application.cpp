@@ -5,6 +5,7 @@
 
 #include "forms/exception.h"
 #include "forms/form.h"
+#include "forms/graphics.h"
 
 namespace forms {
 
@@ -54,6 +55,11 @@ TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os
     // has been made yet, so it ends at once.
     os_.ExitProcess(1);
   }
+  // Alt+Tab and the taskbar take the large icon, a caption the small one: each its own frame.
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
 }
 
 TApplication::~TApplication() {

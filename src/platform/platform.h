@@ -117,7 +117,10 @@ class Platform {
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
-  virtual Hicon LoadIconA(std::string_view resourceName) = 0;
+  // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
+  // several sizes, the frame drawn for that size.
+  virtual Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                           std::uint32_t flags) = 0;
 
   // Windows and their messages.
   virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
@@ -266,7 +269,11 @@ inline constexpr std::uint32_t WM_USER = 0x0400;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 
+inline constexpr std::uintptr_t ICON_SMALL = 0;
 inline constexpr std::uintptr_t ICON_BIG = 1;
+
+inline constexpr std::uint32_t IMAGE_ICON = 1;
+inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;
@@ -344,6 +351,8 @@ inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXSMICON = 49;
+inline constexpr int SM_CYSMICON = 50;
 
 inline constexpr int LOGPIXELSY = 90;
 

@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 import harness
-from dusktray import ICON_RED, SCREENSHOTS, Dusktray
+from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
@@ -72,7 +72,7 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     shot = wine.wait_screen(
         lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                       for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
-    assert shot.count(ICON_RED, icon) > 0, "the program icon"
+    assert_shows_icon_frame(shot, icon)
 
     drawn = app.process.trace()
     for text in ("Version:1.0", "Copyright \\xa9 2026 Vernwood", "Comments", "Homepage"):

@@ -5,7 +5,8 @@ import shutil
 import pytest
 
 import harness
-from dusktray import ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH, Dusktray
+from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH, Dusktray,
+                      assert_shows_icon_frame, icon_in_cell)
 
 
 
@@ -16,6 +17,13 @@ def test_icon_with_tool_tip_and_no_visible_window(wine, app):
     assert shot.count(ICON_RED, app.icon.rect) > 0
     assert app.windows(), "the program has its hidden windows"
     assert app.visible_windows() == []
+
+
+def test_the_notification_area_shows_the_icon_drawn_for_16_pixels(wine, app):
+    icon = icon_in_cell(app.icon.rect)
+    assert (icon.width, icon.height) == (16, 16)
+    wine.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
+    assert_shows_icon_frame(wine.settled_screenshot("tray"), icon)
 
 
 def test_menu_opens_at_the_cursor_with_every_caption(wine, app):

@@ -58,9 +58,10 @@ struct Window {
   bool external = false;  // another program's window
   int lastShow = -1;
   bool needsPaint = false;
-  Surface surface;         // what the program painted into its client area
-  platform::Hfont font{};  // from WM_SETFONT
-  platform::Hicon icon{};  // from WM_SETICON
+  Surface surface;              // what the program painted into its client area
+  platform::Hfont font{};       // from WM_SETFONT
+  platform::Hicon icon{};       // from WM_SETICON, ICON_BIG
+  platform::Hicon smallIcon{};  // from WM_SETICON, ICON_SMALL
 };
 
 struct MenuEntry {
@@ -180,6 +181,8 @@ class FakePlatform final : public platform::Platform {
       const {
     return shell_.icons;
   }
+  // A loaded icon as the call log names it: "MAINICON 16x16".
+  std::string IconName(platform::Hicon icon) const;
   const MenuEntry& LastMenu() const { return lastMenu_; }
   const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
@@ -203,7 +206,8 @@ class FakePlatform final : public platform::Platform {
   std::string GetEnvironmentVariableA(std::string_view name) override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
-  platform::Hicon LoadIconA(std::string_view resourceName) override;
+  platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                             std::uint32_t flags) override;
   platform::Hwnd CreateWindowExA(const platform::WindowParams& params) override;
   bool DestroyWindow(platform::Hwnd hwnd) override;
   std::intptr_t DefWindowProcA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,

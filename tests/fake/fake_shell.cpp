@@ -76,9 +76,20 @@ void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
 }
 
-platform::Hicon FakePlatform::LoadIconA(std::string_view resourceName) {
-  Record("LoadIconA(" + Quoted(resourceName) + ")");
-  return platform::Hicon{0x1C0};
+platform::Hicon FakePlatform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx,
+                                         int cy, std::uint32_t flags) {
+  Record("LoadImageA(" + Quoted(resourceName) + ", " + std::to_string(type) + ", " +
+         std::to_string(cx) + ", " + std::to_string(cy) + ", " + std::to_string(flags) + ")");
+  platform::Hicon icon{nextHandle_++};
+  shell_.loadedIcons[icon] = {std::string(resourceName), cx, cy};
+  return icon;
+}
+
+std::string FakePlatform::IconName(platform::Hicon icon) const {
+  auto found = shell_.loadedIcons.find(icon);
+  if (found == shell_.loadedIcons.end()) return std::to_string(static_cast<std::uintptr_t>(icon));
+  const LoadedIcon& loaded = found->second;
+  return loaded.resource + " " + std::to_string(loaded.width) + "x" + std::to_string(loaded.height);
 }
 
 // --- Session, power and programs ---
@@ -119,8 +130,8 @@ bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::Noti
   const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
   Record("Shell_NotifyIconA(" + std::string(message < 3 ? names[message] : "?") + ", " +
          Name(data.hWnd) + ", " + std::to_string(data.uID) + ", " + std::to_string(data.uFlags) +
-         ", " + std::to_string(data.uCallbackMessage) + ", " +
-         std::to_string(static_cast<std::uintptr_t>(data.hIcon)) + ", " + Quoted(data.szTip) + ")");
+         ", " + std::to_string(data.uCallbackMessage) + ", " + IconName(data.hIcon) + ", " +
+         Quoted(data.szTip) + ")");
   std::pair key{data.hWnd, data.uID};
   if (message == NIM_ADD) {
     if (!taskbarPresent || shell_.icons.contains(key)) return false;

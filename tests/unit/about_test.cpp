@@ -56,7 +56,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
             WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(dialog.params.exStyle, WS_EX_DLGMODALFRAME);
   EXPECT_EQ(os.ClientRect(Dialog()), (platform::Rect{0, 0, 337, 175}));
-  EXPECT_EQ(dialog.icon, platform::Hicon{0x1C0}) << "the program icon";
+  EXPECT_EQ(os.IconName(dialog.icon), "MAINICON 32x32") << "the program icon";
 
   // The panel: lowered outside, raised inside.
   const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
@@ -69,7 +69,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 
   // The program icon stretched to 32 x 32 and the logo pixel for pixel, both on the panel.
   ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
-  EXPECT_TRUE(os.CallsTo({"DrawIconEx"}).back().ends_with(", 8, 8, 448, 32, 32)"))
+  EXPECT_TRUE(os.CallsTo({"DrawIconEx"}).back().ends_with(", 8, 8, MAINICON 32x32, 32, 32)"))
       << os.CallsTo({"DrawIconEx"}).back();
   forms::JpegPicture logo =
       *forms::DecodeJpeg(std::span<const std::uint8_t>(logo_jpg, logo_jpg_size)).picture;

@@ -16,9 +16,9 @@ using namespace platform::win;
 namespace {
 
 const std::string kTrayIconAdded =
-    "Shell_NotifyIconA(NIM_ADD, TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")";
+    "Shell_NotifyIconA(NIM_ADD, TPUtilWindow, 1, 7, 1025, MAINICON 16x16, \"Dusktray\")";
 const std::string kTrayIconRemoved =
-    "Shell_NotifyIconA(NIM_DELETE, TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")";
+    "Shell_NotifyIconA(NIM_DELETE, TPUtilWindow, 1, 7, 1025, MAINICON 16x16, \"Dusktray\")";
 const std::string kHelpQuit =
     "WinHelpA(TApplication, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 2, 0)";
 const std::string kOptionsSaved =

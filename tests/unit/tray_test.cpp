@@ -18,12 +18,57 @@ TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   const platform::NotifyIconData& icon = os.TrayIcons().begin()->second;
   EXPECT_EQ(icon.szTip, "Dusktray");
   EXPECT_EQ(icon.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  EXPECT_TRUE(InOrder(os.Calls(), {"LoadIconA(\"MAINICON\")",
-                                   "Shell_NotifyIconA(NIM_ADD, "
-                                   "TPUtilWindow, 1, 7, 1025, 448, \"Dusktray\")",
+  EXPECT_TRUE(InOrder(os.Calls(), {"Shell_NotifyIconA(NIM_ADD, "
+                                   "TPUtilWindow, 1, 7, 1025, MAINICON 16x16, \"Dusktray\")",
                                    "ShowWindowAsync(TForm1, 0)"}));
   Exit();
 }
+
+// Every icon is the program icon's frame for the size it is shown at: the notification area's and
+// a caption's small icon, Alt+Tab's and the About dialog's large one, which grow with the pixel
+// density as Windows' icon sizes do.
+struct IconSizes {
+  int pixelsPerInch;
+  int small;
+  int large;
+};
+
+class IconSizeTest : public ProgramTest, public testing::WithParamInterface<IconSizes> {};
+
+TEST_P(IconSizeTest, EachIconIsLoadedInTheFrameForItsSize) {
+  const auto [pixelsPerInch, small, large] = GetParam();
+  os.pixelsPerInch = pixelsPerInch;
+  Start();
+  auto name = [](int size) {
+    return "MAINICON " + std::to_string(size) + "x" + std::to_string(size);
+  };
+  for (int size : {small, large}) {
+    const std::string call = "LoadImageA(\"MAINICON\", " + std::to_string(IMAGE_ICON) + ", " +
+                             std::to_string(size) + ", " + std::to_string(size) + ", " +
+                             std::to_string(LR_DEFAULTCOLOR) + ")";
+    EXPECT_LT(IndexOf(os.Calls(), call), os.Calls().size()) << call;
+  }
+  EXPECT_EQ(os.IconName(os.TrayIcons().begin()->second.hIcon), name(small));
+  const fake::Window& application = os.WindowOf(os.Handle("TApplication"));
+  EXPECT_EQ(os.IconName(application.icon), name(large));
+  EXPECT_EQ(os.IconName(application.smallIcon), name(small));
+
+  // The About dialog: its own icon, and the picture drawn in the frame of the image's size.
+  Choose({"About"});
+  EXPECT_EQ(os.IconName(os.WindowOf(os.Handle("TAboutBox")).icon), name(large));
+  const std::string size = std::to_string(large);
+  ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
+  EXPECT_TRUE(
+      os.CallsTo({"DrawIconEx"}).back().ends_with(name(large) + ", " + size + ", " + size + ")"))
+      << os.CallsTo({"DrawIconEx"}).back();
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelDensities, IconSizeTest,
+                         testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}),
+                         [](const testing::TestParamInfo<IconSizes>& info) {
+                           return std::to_string(info.param.pixelsPerInch) + "ppi";
+                         });
 
 TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();

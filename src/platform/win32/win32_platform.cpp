@@ -81,9 +81,10 @@ void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
 
-Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
-  return Hicon{reinterpret_cast<std::uintptr_t>(
-      ::LoadIconA(GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str()))};
+Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                                std::uint32_t flags) {
+  return Hicon{reinterpret_cast<std::uintptr_t>(::LoadImageA(
+      GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str(), type, cx, cy, flags))};
 }
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {

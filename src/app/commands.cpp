@@ -132,13 +132,17 @@ void TForm1::Standby1Click(TObject*) {
 }
 
 void TForm1::Settings1Click(TObject*) {
-  forms::OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL);
+  forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
 }
 
 void TForm1::MSDOS1Click(TObject*) {
   platform::Platform& os = forms::OS();
-  // 64-bit Windows has no Command.com: fall back on the command interpreter the system names.
-  if (os.WinExec("Command.com", SW_SHOWNORMAL) > 31) return;
+  // 64-bit Windows has no command.com: the command interpreter the system names instead.
+  std::string prompt = SystemFile("command.com");
+  if (IsFile(prompt)) {
+    os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
+    return;
+  }
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
   if (!comspec.empty()) os.WinExec(Quoted(comspec), SW_SHOWNORMAL);
 }

@@ -115,6 +115,8 @@ class Platform {
   // As long as Windows reports it: a path that does not fit comes back cut, filling the buffer.
   virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
+  virtual std::string GetSystemDirectoryA() = 0;
+  virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
@@ -382,6 +384,9 @@ inline constexpr std::uint32_t DFC_BUTTON = 4;
 inline constexpr std::uint32_t DFCS_BUTTONPUSH = 0x0010;
 inline constexpr std::uint32_t DFCS_PUSHED = 0x0200;
 inline constexpr std::uint32_t DFCS_ADJUSTRECT = 0x2000;
+
+inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;

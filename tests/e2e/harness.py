@@ -483,6 +483,14 @@ class WineSession:
         target.mkdir(parents=True, exist_ok=True)
         return Path(shutil.copy2(exe, target))
 
+    def install_system(self, exe: Path, name: str) -> Path:
+        """Copies a program into C:\\windows\\system32 as `name`, over Wine's own program of that
+        name if there is one: Wine runs its built-in programs in place of files there unless the
+        DLL overrides say the file itself."""
+        target = Path(shutil.copy2(exe, self.prefix / "drive_c" / "windows" / "system32" / name))
+        self.reg_add(r"HKCU\Software\Wine\DllOverrides", name.lower(), "native")
+        return target
+
     def wine_processes(self) -> list[tuple[int, str]]:
         """Every live unix process of this session (found by its WINEPREFIX), with its command line."""
         marker = f"WINEPREFIX={self.prefix}".encode()

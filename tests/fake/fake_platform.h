@@ -87,7 +87,14 @@ class FakePlatform final : public platform::Platform {
 
   // --- Script: what the system answers ---
   std::string modulePath = "C:\\Program Files\\Dusktray\\Dusktray.exe";
-  std::map<std::string, std::string> environment{{"ComSpec", "C:\\windows\\system32\\cmd.exe"}};
+  std::map<std::string, std::string> environment{{"ComSpec", "C:\\WINDOWS\\system32\\cmd.exe"}};
+  std::string systemDirectory = "C:\\WINDOWS\\system32";
+  static constexpr std::uint32_t kArchive = 0x20;  // FILE_ATTRIBUTE_ARCHIVE: a plain file
+  // The files and folders there are, by path as the program asks for it: their attributes.
+  std::map<std::string, std::uint32_t> fileAttributes{
+      {"C:\\WINDOWS\\system32\\CONTROL.EXE", kArchive},
+      {"C:\\WINDOWS\\system32\\command.com", kArchive},
+      {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
   int screenWidth = 1024;
   int screenHeight = 768;
   platform::Point cursor{900, 740};
@@ -104,7 +111,6 @@ class FakePlatform final : public platform::Platform {
   bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   bool taskbarPresent = true;
-  std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
@@ -204,6 +210,8 @@ class FakePlatform final : public platform::Platform {
   // --- platform::Platform ---
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::string GetSystemDirectoryA() override;
+  std::uint32_t GetFileAttributesA(std::string_view fileName) override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,

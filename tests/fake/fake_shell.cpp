@@ -72,6 +72,17 @@ std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {
   return found == environment.end() ? "" : found->second;
 }
 
+std::string FakePlatform::GetSystemDirectoryA() {
+  Record("GetSystemDirectoryA()");
+  return systemDirectory;
+}
+
+std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
+  Record("GetFileAttributesA(" + Quoted(fileName) + ")");
+  auto found = fileAttributes.find(std::string(fileName));
+  return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
+}
+
 void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
 }
@@ -111,8 +122,7 @@ bool FakePlatform::EnableShutdownPrivilege() {
 
 std::uint32_t FakePlatform::WinExec(std::string_view cmdLine, int cmdShow) {
   Record("WinExec(" + Quoted(cmdLine) + ", " + std::to_string(cmdShow) + ")");
-  auto found = winExecResults.find(std::string(cmdLine));
-  return found == winExecResults.end() ? 33 : found->second;
+  return 33;
 }
 
 std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,

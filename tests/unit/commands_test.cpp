@@ -2,6 +2,8 @@
 // of the session-ending ones, and what may happen while a command waits.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/main_form.h"
 #include "program.h"
 
@@ -126,8 +128,8 @@ TEST_F(CommandTest, NeverConfirmedCommandsMakeTheirRequestsWithoutReadingTheOpti
   }
   EXPECT_EQ(Requests(),
             (std::vector<std::string>{
-                "WinExec(\"CONTROL.EXE DESK.CPL\", 1)", "SetSystemPowerState(-1, -1)",
-                "WinExec(\"Command.com\", 1)",
+                "WinExec(\"C:\\WINDOWS\\system32\\CONTROL.EXE DESK.CPL\", 1)",
+                "SetSystemPowerState(-1, -1)", "WinExec(\"C:\\WINDOWS\\system32\\command.com\", 1)",
                 "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 3, 0)"}));
   EXPECT_TRUE(os.CallsTo({"RegOpenKeyExA", "RegCreateKeyExA"}).empty());
   EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr);
@@ -170,20 +172,79 @@ TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
   Exit();
 }
 
-TEST_F(CommandTest, MsDosPromptFallsBackOnComSpecOnlyWhenCommandComFails) {
-  os.winExecResults["Command.com"] = 2;  // ERROR_FILE_NOT_FOUND: 64-bit Windows
+TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Start();
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  os.environment.erase("ComSpec");
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  os.winExecResults["Command.com"] = 32;
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  EXPECT_EQ(os.CallsTo({"WinExec"}),
-            (std::vector<std::string>{
-                "WinExec(\"Command.com\", 1)", "WinExec(\"\"C:\\windows\\system32\\cmd.exe\"\", 1)",
-                "WinExec(\"Command.com\", 1)", "WinExec(\"Command.com\", 1)"}));
+  Choose({"Display Settings"});
+  os.systemDirectory = "D:\\My Windows\\system32";
+  Choose({"Display Settings"});
+  EXPECT_EQ(
+      os.CallsTo({"GetSystemDirectoryA", "WinExec"}),
+      (std::vector<std::string>{
+          "GetSystemDirectoryA()", "WinExec(\"C:\\WINDOWS\\system32\\CONTROL.EXE DESK.CPL\", 1)",
+          "GetSystemDirectoryA()",
+          "WinExec(\"\"D:\\My Windows\\system32\\CONTROL.EXE\" DESK.CPL\", 1)"}));
   Exit();
 }
+
+struct Prompt {
+  std::string systemDirectory;
+  std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
+  std::optional<std::string> comspec;
+  std::vector<std::string> calls;
+};
+
+class PromptTest : public CommandTest, public testing::WithParamInterface<Prompt> {};
+
+TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
+  const Prompt& prompt = GetParam();
+  os.systemDirectory = prompt.systemDirectory;
+  os.fileAttributes.clear();
+  if (prompt.commandCom) {
+    os.fileAttributes[prompt.systemDirectory + "\\command.com"] = *prompt.commandCom;
+  }
+  os.environment.erase("ComSpec");
+  if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
+  Start();
+  os.ClearCalls();
+  Choose({"MS-DOS Prompt  (Alt+7)"});
+  EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "GetEnvironmentVariableA", "WinExec"}), prompt.calls);
+  Exit();
+}
+
+const char* const kCommandComAttributes =
+    "GetFileAttributesA(\"C:\\WINDOWS\\system32\\command.com\")";
+const char* const kComSpec = "GetEnvironmentVariableA(\"ComSpec\")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PromptTest,
+    testing::Values(
+        // 32-bit Windows.
+        Prompt{"C:\\WINDOWS\\system32",
+               fake::FakePlatform::kArchive,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, "WinExec(\"C:\\WINDOWS\\system32\\command.com\", 1)"}},
+        Prompt{"D:\\My Windows\\system32",
+               fake::FakePlatform::kArchive,
+               std::nullopt,
+               {"GetFileAttributesA(\"D:\\My Windows\\system32\\command.com\")",
+                "WinExec(\"\"D:\\My Windows\\system32\\command.com\"\", 1)"}},
+        // 64-bit Windows has none.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, kComSpec,
+                "WinExec(\"\"C:\\WINDOWS\\system32\\cmd.exe\"\", 1)"}},
+        // A folder of that name is no program.
+        Prompt{"C:\\WINDOWS\\system32",
+               FILE_ATTRIBUTE_DIRECTORY,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, kComSpec,
+                "WinExec(\"\"C:\\WINDOWS\\system32\\cmd.exe\"\", 1)"}},
+        // Without either, nothing is started.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               std::nullopt,
+               {kCommandComAttributes, kComSpec}}));
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();
@@ -218,8 +279,9 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
 
   // Commands that are never confirmed still run.
   Choose({"Display Settings"});
-  EXPECT_EQ(os.CallsTo({"WinExec"}),
-            std::vector<std::string>{"WinExec(\"CONTROL.EXE DESK.CPL\", 1)"});
+  EXPECT_EQ(
+      os.CallsTo({"WinExec"}),
+      std::vector<std::string>{"WinExec(\"C:\\WINDOWS\\system32\\CONTROL.EXE DESK.CPL\", 1)"});
   ASSERT_TRUE(ScreenUp());
 
   // The menu made the program's hidden window the foreground one: the user clicks OK.

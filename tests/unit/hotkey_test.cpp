@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{1, {"Sleep(100)", "SetSystemPowerState(-1, -1)"}},
                     Dispatch{2, {"ExitWindowsEx(0, 0)"}}, Dispatch{3, {"ExitWindowsEx(0, 0)"}},
                     Dispatch{4, {"ExitWindowsEx(2, 0)"}}, Dispatch{5, {"ExitWindowsEx(1, 0)"}},
-                    Dispatch{6, {"WinExec(\"Command.com\", 1)"}},
+                    Dispatch{6, {"WinExec(\"C:\\WINDOWS\\system32\\command.com\", 1)"}},
                     // Only the low 16 bits are the index.
                     Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{7, {}},
                     Dispatch{65535, {}}));

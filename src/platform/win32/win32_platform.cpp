@@ -77,6 +77,18 @@ std::string Win32Platform::GetEnvironmentVariableA(std::string_view name) {
   return std::string(buffer.data(), length < size ? length : 0);
 }
 
+std::string Win32Platform::GetSystemDirectoryA() {
+  UINT size = ::GetSystemDirectoryA(nullptr, 0);
+  if (size == 0) return {};
+  std::vector<char> buffer(size);
+  UINT length = ::GetSystemDirectoryA(buffer.data(), size);
+  return std::string(buffer.data(), length < size ? length : 0);
+}
+
+std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
+  return ::GetFileAttributesA(Z(fileName).c_str());
+}
+
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }

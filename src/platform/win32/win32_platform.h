@@ -10,6 +10,8 @@ class Win32Platform : public Platform {
  public:
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::string GetSystemDirectoryA() override;
+  std::uint32_t GetFileAttributesA(std::string_view fileName) override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,

@@ -114,6 +114,8 @@ class Platform {
   // Process and module.
   virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
+  // The low byte is the major version, the next the minor one; the high word the build number.
+  virtual std::uint32_t GetVersion() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   virtual Hicon LoadIconA(std::string_view resourceName) = 0;

@@ -4,10 +4,19 @@
 
 std::string ProgramFile() { return forms::OS().GetModuleFileNameA(261); }
 
-std::string HelpFilePath() {
+namespace {
+
+// With its trailing separator.
+std::string ProgramFolder() {
   std::string programFile = ProgramFile();
-  return programFile.substr(0, programFile.find_last_of("\\:") + 1) + "Dkthelp.hlp";
+  return programFile.substr(0, programFile.find_last_of("\\:") + 1);
 }
+
+}  // namespace
+
+std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
+
+std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 
 std::string Quoted(const std::string& path) {
   std::string quoted = "\"";

@@ -87,6 +87,8 @@ class FakePlatform final : public platform::Platform {
   // --- Script: what the system answers ---
   std::string modulePath = "C:\\Program Files\\Dusktray\\Dusktray.exe";
   std::map<std::string, std::string> environment{{"ComSpec", "C:\\windows\\system32\\cmd.exe"}};
+  // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
+  std::uint32_t version = 0x08930005;
   int screenWidth = 1024;
   int screenHeight = 768;
   platform::Point cursor{900, 740};
@@ -195,6 +197,7 @@ class FakePlatform final : public platform::Platform {
   // --- platform::Platform ---
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadIconA(std::string_view resourceName) override;

@@ -69,6 +69,11 @@ std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {
   return found == environment.end() ? "" : found->second;
 }
 
+std::uint32_t FakePlatform::GetVersion() {
+  Record("GetVersion()");
+  return version;
+}
+
 void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
 }

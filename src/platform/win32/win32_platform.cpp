@@ -71,6 +71,8 @@ std::string Win32Platform::GetEnvironmentVariableA(std::string_view name) {
   return std::string(buffer.data(), length < size ? length : 0);
 }
 
+std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
+
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }

@@ -10,6 +10,7 @@ class Win32Platform : public Platform {
  public:
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   Hicon LoadIconA(std::string_view resourceName) override;

@@ -63,3 +63,16 @@ class Dusktray:
             menu, window = self.open_menu()
         self.wine.click(*self.wine.item_center(menu, window, path[-1]))
         harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+
+
+def browser(wine: harness.WineSession) -> Path:
+    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address or an
+    HTML page, starts the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with
+    the address as their last argument, a page's as a file:// URL of its unix path. This one
+    appends its arguments to a log, one line a start."""
+    log = wine.folder / "browser.log"
+    script = wine.folder / "browser"
+    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
+    script.chmod(0o755)
+    wine.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
+    return log

@@ -220,7 +220,8 @@ struct HelpCase {
   const char* name;
   std::uint32_t version;
   std::intptr_t shellResult;  // what ShellExecuteA gives for the page
-  bool pageOpens;             // false: WinHelp alone, or after the page failed
+  bool pageTried;
+  bool winHelp;
 };
 
 class HelpTest : public CommandTest, public testing::WithParamInterface<HelpCase> {};
@@ -239,10 +240,9 @@ TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
   os.Settle();
 
   std::vector<std::string> expected;
-  const bool vista = GetParam().version % 256 >= 6;
   for (int command : {HELP_CONTENTS, HELP_CONTEXT}) {
-    if (vista) expected.push_back(kOpenPage);
-    if (!GetParam().pageOpens) expected.push_back(WinHelp(command));
+    if (GetParam().pageTried) expected.push_back(kOpenPage);
+    if (GetParam().winHelp) expected.push_back(WinHelp(command));
   }
   EXPECT_EQ(os.CallsTo({"ShellExecuteA", "WinHelpA"}), expected);
   Exit();
@@ -253,13 +253,15 @@ TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, HelpTest,
-    testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false},
-                    HelpCase{"WindowsXp", kWindowsXp, 42, false},
-                    HelpCase{"Vista", kWindowsVista, 42, true},
-                    HelpCase{"Windows10", kWindows10, 33, true},
-                    HelpCase{"Windows10PageMissing", kWindows10, 2, false},  // ERROR_FILE_NOT_FOUND
-                    HelpCase{"Windows10NoBrowser", kWindows10, 31, false},   // SE_ERR_NOASSOC
-                    HelpCase{"Windows10Result32", kWindows10, 32, false}),
+    testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false, true},
+                    HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
+                    HelpCase{"Vista", kWindowsVista, 42, true, false},
+                    HelpCase{"Windows10", kWindows10, 33, true, false},
+                    // ERROR_FILE_NOT_FOUND
+                    HelpCase{"Windows10PageMissing", kWindows10, 2, true, true},
+                    // SE_ERR_NOASSOC: no program opens a page
+                    HelpCase{"Windows10NoBrowser", kWindows10, 31, true, true},
+                    HelpCase{"Windows10Result32", kWindows10, 32, true, true}),
     [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
 
 TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {

@@ -50,8 +50,8 @@ class Dusktray:
         return submenu
 
     def close_menu(self) -> None:
-        """Clicks on the empty desktop, which closes an open menu (keys reach only the first pop-up
-        menu that a hidden window opens under Wine's virtual desktop)."""
+        """Clicks on the empty desktop, which closes an open menu (keys pressed with xdotool do not
+        reach a menu opened from the tray icon under Wine's virtual desktop)."""
         self.wine.click(harness.SCREEN[0] // 2, harness.SCREEN[1] // 3)
         harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
 

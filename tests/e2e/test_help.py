@@ -1,6 +1,6 @@
-"""Help from the menu on each Windows, with the real Dkthelp.hlp and Dkthelp.htm beside the program:
-on Windows XP in Wine's own help viewer, on Windows 10 as the page in the browser, and in the viewer
-there too when the page is missing.
+"""Help from the menu, and F1 in it, on each Windows, with the real Dkthelp.hlp and Dkthelp.htm beside
+the program: on Windows XP in Wine's own help viewer, on Windows 10 as the page in the browser, and
+in the viewer there too when the page is missing.
 
 Wine's viewer keeps its topic text where another process cannot read it, so what Dusktray's Help
 shows is compared, pixel for pixel, with what the viewer shows when it opens the same file itself
@@ -63,6 +63,15 @@ def contents_topic(wine, help_path):
     return shown_topic(wine)
 
 
+def the_page_is_opened(log, exe):
+    """The one address the browser was given: the page beside the program."""
+    [address] = harness.wait_for(lambda: log.exists() and log.read_text().splitlines(),
+                                 "the browser to be started")
+    url = urlparse(address)
+    assert url.scheme == "file"
+    assert Path(unquote(url.path)).resolve() == (exe.parent / "Dkthelp.htm").resolve()
+
+
 def test_on_windows_xp_help_opens_the_contents_topic_in_the_help_viewer(wine, dusktray_exe):
     exe = install(wine, FOLDER, "winxp")
     log = page_browser(wine)
@@ -98,11 +107,7 @@ def test_on_windows_10_help_opens_the_page_beside_the_program_in_the_browser(win
     wine.set_relay(include=["user32.WinHelpA"], from_include=["dusktray"])
     app = Dusktray(wine, exe, debug=("+relay",))
     app.choose("Help")
-    [address] = harness.wait_for(lambda: log.exists() and log.read_text().splitlines(),
-                                 "the browser to be started")
-    url = urlparse(address)
-    assert url.scheme == "file"
-    assert Path(unquote(url.path)).resolve() == (exe.parent / "Dkthelp.htm").resolve()
+    the_page_is_opened(log, exe)
 
     app.choose("Exit")
     assert app.process.exit_code() == 0
@@ -111,6 +116,25 @@ def test_on_windows_10_help_opens_the_page_beside_the_program_in_the_browser(win
     assert quit_notice.endswith(r'"C:\\Program Files\\Dusktray\\Dkthelp.hlp",00000002,00000000')
     assert not viewer(wine)
     assert len(log.read_text().splitlines()) == 1
+
+
+def test_on_windows_10_f1_in_the_menu_opens_the_page_once_a_dialog_has_been_active(wine, dusktray_exe):
+    exe = install(wine, FOLDER, "win10")
+    log = page_browser(wine)
+    app = Dusktray(wine, exe)
+    app.choose("About")
+    dialog = harness.wait_for(
+        lambda: next((w for w in app.windows() if w.cls == "TAboutBox" and w.visible), None),
+        "the About dialog")
+    wine.click(*next(c for c in wine.children(dialog) if c.text == "OK").rect.center)
+    harness.wait_for(lambda: not any(w.cls == "TAboutBox" and w.visible for w in app.windows()),
+                     "the About dialog to close")
+    app.open_menu()
+    # F1 as the menu's thread gets it: X keys do not reach a menu opened from the tray here.
+    assert wine.probe("press", "TApplication", "70") == [["pressed"]]
+    the_page_is_opened(log, exe)
+    assert wine.popups(app.process), "the menu stays open"
+    app.close_menu()
 
 
 def test_on_windows_10_without_the_page_help_opens_the_help_viewer(wine, dusktray_exe):

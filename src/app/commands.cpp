@@ -152,3 +152,17 @@ void TForm1::Help1Click(TObject*) {
   Application->HelpFile = HelpFilePath();
   Application->HelpCommand(HELP_CONTENTS, 0);
 }
+
+// Windows Vista and later ship only a stub for WinHelp, which says that the feature is not
+// included: there the help opens as the page beside the program, in the user's browser. Where
+// that fails, or on earlier Windows, the request goes on to WinHelp.
+bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
+  platform::Platform& os = forms::OS();
+  if ((os.GetVersion() & 0xFF) < 6) return false;
+  std::string page = HelpPagePath();
+  if (os.ShellExecuteA(Handle(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
+    return false;
+  }
+  CallHelp = false;
+  return true;
+}

@@ -150,6 +150,9 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
+  bool callHelp = true;
+  bool handled = OnHelp && OnHelp(command, data, callHelp);
+  if (!callHelp) return handled;
   platform::Hwnd owner = mainForm_ ? mainForm_->Handle() : Handle();
   return os_.WinHelpA(owner, HelpFile, command, data);
 }

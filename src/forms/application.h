@@ -14,6 +14,10 @@ namespace forms {
 
 class TForm;
 
+// Answers a help request before the help system sees it. `CallHelp` starts true; leaving it true
+// passes the request on to WinHelp, whose result is then HelpCommand's.
+using THelpEvent = std::function<bool(std::uint32_t Command, std::uintptr_t Data, bool& CallHelp)>;
+
 class TApplication : public TComponent, public TWindowHost {
  public:
   explicit TApplication(platform::Platform& os);
@@ -24,6 +28,7 @@ class TApplication : public TComponent, public TWindowHost {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
   std::string HelpFile;
+  THelpEvent OnHelp;
   bool ShowMainForm = true;
   TForm* MainForm() const { return mainForm_; }
 

@@ -117,6 +117,8 @@ class Platform {
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
   virtual std::string GetSystemDirectoryA() = 0;
   virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
+  // The low byte is the major version, the next the minor one; the high word the build number.
+  virtual std::uint32_t GetVersion() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of

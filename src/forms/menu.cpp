@@ -40,8 +40,12 @@ void TPopupMenu::Popup(int x, int y) {
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;
   Build(os, menu, Items, commands);
-  int chosen = os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
-                                 Application->Handle());
+  platform::Hwnd owner = Application->Handle();
+  int chosen =
+      os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, owner);
+  // Windows' documented cure for a menu of a background program that closes again at once the
+  // next time it opens: a message to the owner, the window made the foreground one for the menu.
+  os.PostMessageA(owner, WM_NULL, 0, 0);
   os.DestroyMenu(menu);  // with its sub-menus
   if (Application->Ending()) return;
   if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {

@@ -237,9 +237,10 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.Settle();
   ASSERT_FALSE(os.Ended());
   EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only the end's box";
-  EXPECT_TRUE(os.CallsTo({"Sleep", "PostMessageA", "ExitWindowsEx", "SetSystemPowerState",
-                          "RegSetValueExA"})
-                  .empty());
+  EXPECT_TRUE(
+      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegSetValueExA"}).empty());
+  EXPECT_EQ(IndexOf(os.Calls(), "PostMessageA(#32769"), os.Calls().size())
+      << "no screen-saver request";
   EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "no confirmation screen";
   EXPECT_EQ(os.FindOwnWindow("TAboutBox"), nullptr) << "no About dialog";
 

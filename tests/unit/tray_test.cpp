@@ -66,6 +66,29 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
   Exit();
 }
 
+// Microsoft's sequence for a notification icon's menu: its owner made the foreground window, the
+// menu, then a message posted to the owner as soon as the menu returns, before the choice runs.
+TEST_F(TrayTest, TheMenusOwnerGetsAMessageOnceTheMenuReturnsChosenOrNot) {
+  Start();
+  for (bool chosen : {false, true}) {
+    os.ClearCalls();
+    os.TrayMouse(WM_RBUTTONUP);
+    if (chosen) {
+      os.ChooseMenu({"Display Settings"});
+    } else {
+      os.DismissMenu();
+    }
+    os.Settle();
+    std::vector<std::string> expected = {"SetForegroundWindow(TApplication)",
+                                         "TrackPopupMenu(menu, 258, 900, 740, TApplication)",
+                                         "PostMessageA(TApplication, 0, 0, 0)"};
+    if (chosen) expected.push_back("WinExec(\"CONTROL.EXE DESK.CPL\", 1)");
+    EXPECT_TRUE(InOrder(os.Calls(), expected)) << (chosen ? "chosen" : "dismissed");
+    EXPECT_EQ(os.CallsTo({"PostMessageA"}).size(), 1u);
+  }
+  Exit();
+}
+
 TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
   os.SetValue(kRunKey, "WinMenu", REG_SZ, "\"D:\\old\\Dusktray.exe\"");
   Start();

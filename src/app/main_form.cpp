@@ -71,7 +71,18 @@ bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 
-void TForm1::SaveChanges() { options_store::Save(Warn1->Checked, SWW1->Checked); }
+// Under User Account Control a copy that is not elevated cannot open the Run key, which Windows
+// does not virtualize, so the tick would claim what the registry does not hold. The box says so
+// where the two disagree, which an entry an administrator made does not bring about (that copy
+// reads it as absent and shows it unticked), and never while the session ends, where a box would
+// only hold the end up.
+void TForm1::SaveChanges() {
+  if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
+  if (CheckWind() == SWW1->Checked) return;
+  Application->ShowMessage(
+      "Start With Windows could not be changed. Run Dusktray as administrator to change it.",
+      MB_ICONINFORMATION | MB_OK);
+}
 
 void TForm1::Warn1Click(TObject*) {
   Warn1->Checked = !Warn1->Checked;

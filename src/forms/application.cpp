@@ -117,8 +117,8 @@ bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
   return os_.WinHelpA(owner, HelpFile, command, data);
 }
 
-void TApplication::ShowMessage(const std::string& text) {
-  os_.MessageBoxA(Handle(), text, title_, MB_OK);
+void TApplication::ShowMessage(const std::string& text, std::uint32_t type) {
+  os_.MessageBoxA(Handle(), text, title_, type);
 }
 
 void TApplication::HandleException(const std::exception& error) {
@@ -141,6 +141,7 @@ std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wPara
     case WM_ENDSESSION:
       if (wParam) {
         // The session is ending: whatever runs underneath never resumes.
+        endingSession_ = true;
         platform::Platform& os = os_;
         EndProgram();
         os.ExitProcess(0);

@@ -43,10 +43,14 @@ class TApplication : public TComponent, public TWindowHost {
   // The end of the program has begun: the message loop has stopped, or the forms are being
   // destroyed. No command may start from then on, since the forms it needs are going.
   bool Ending() const { return terminated_ || destroying_; }
+  // The end came with the session's (Windows logs off or shuts down), not by the program's own
+  // Exit.
+  bool EndingSession() const { return endingSession_; }
   void HandleMessage();    // handles one message, waiting for it when none is pending
   void ProcessMessages();  // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
-  void ShowMessage(const std::string& text);
+  // A message box captioned with the title; `type` gives its icon and buttons.
+  void ShowMessage(const std::string& text, std::uint32_t type = platform::win::MB_OK);
   void HandleException(const std::exception& error);
   void DestroyForms();  // the last created first
 
@@ -72,6 +76,7 @@ class TApplication : public TComponent, public TWindowHost {
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
   bool destroying_ = false;
+  bool endingSession_ = false;
 };
 
 // The one application object of the program.

@@ -309,6 +309,7 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 
 inline constexpr std::uint32_t MB_OK = 0x00000000;
 inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;

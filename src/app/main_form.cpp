@@ -71,11 +71,10 @@ bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 
-// Under User Account Control a copy that is not elevated cannot open the Run key, which Windows
-// does not virtualize, so the tick would claim what the registry does not hold. The box says so
-// where the two disagree, which an entry an administrator made does not bring about (that copy
-// reads it as absent and shows it unticked), and never while the session ends, where a box would
-// only hold the end up.
+// Without elevation under User Account Control the Run key cannot be opened, and Windows does not
+// virtualize it, so the tick would claim what the registry does not hold: the box says so. Not
+// where the registry agrees anyway, and not while the session ends, where it would only hold up
+// the end.
 void TForm1::SaveChanges() {
   if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
   if (CheckWind() == SWW1->Checked) return;

@@ -104,7 +104,7 @@ void TForm1::SessionCommand(const SessionRequest& request) {
     EndSession(request);
     return;
   }
-  Form3->Label2->SetCaption(std::string(request.title));
+  Form3->SetTitle(std::string(request.title));
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;

@@ -207,6 +207,8 @@ class FakePlatform final : public platform::Platform {
                 const std::string& data);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
+  // A failing Windows: RegCreateKeyExA refuses the key, which RegOpenKeyExA still opens.
+  void RefuseCreate(const std::string& path);
   int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---

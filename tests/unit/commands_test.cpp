@@ -22,6 +22,8 @@ class CommandTest : public ProgramTest {
   }
   // The title as last painted.
   std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
+  // What a screen reader names the screen by.
+  std::string WindowText() const { return os.WindowOf(os.Handle("TForm3")).params.title; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }
@@ -57,6 +59,7 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
   Choose({GetParam().menuItem});
   ASSERT_TRUE(ScreenUp());
   EXPECT_EQ(Title(), GetParam().title);
+  EXPECT_EQ(WindowText(), GetParam().title);
   EXPECT_TRUE(Requests().empty());
   os.PressKey(VK_RETURN);
   os.Settle();
@@ -349,6 +352,7 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
   os.ClearCalls();
   Choose({"Reboot   (Alt+5)"});
   EXPECT_EQ(Title(), "! Rebooting Your System");
+  EXPECT_EQ(WindowText(), "! Rebooting Your System");
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "no second modal display";
   EXPECT_TRUE(os.MessageBoxes().empty()) << "no error box";
   EXPECT_TRUE(

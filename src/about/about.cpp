@@ -19,7 +19,8 @@ constexpr const char* kHomePage = "https://www.vernwood.example/dusktray";
 }  // namespace
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
-  platform::Hicon programIcon = OS().LoadIconA("MAINICON");
+  // The image takes the large icon's size, scaled with the screen's density like the rest.
+  platform::Hicon programIcon = LoadMainIcon(TIconSize::Large);
   Caption = "About Dusktray";
   BorderStyle = bsDialog;
   Position = poScreenCenter;

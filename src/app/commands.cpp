@@ -104,7 +104,7 @@ void TForm1::SessionCommand(const SessionRequest& request) {
     EndSession(request);
     return;
   }
-  Form3->Label2->SetCaption(std::string(request.title));
+  Form3->SetTitle(std::string(request.title));
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;
@@ -132,13 +132,17 @@ void TForm1::Standby1Click(TObject*) {
 }
 
 void TForm1::Settings1Click(TObject*) {
-  forms::OS().WinExec("CONTROL.EXE DESK.CPL", SW_SHOWNORMAL);
+  forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
 }
 
 void TForm1::MSDOS1Click(TObject*) {
   platform::Platform& os = forms::OS();
-  // 64-bit Windows has no Command.com: fall back on the command interpreter the system names.
-  if (os.WinExec("Command.com", SW_SHOWNORMAL) > 31) return;
+  // 64-bit Windows has no command.com: the command interpreter the system names instead.
+  std::string prompt = SystemFile("command.com");
+  if (IsFile(prompt)) {
+    os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
+    return;
+  }
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
   if (!comspec.empty()) os.WinExec(Quoted(comspec), SW_SHOWNORMAL);
 }
@@ -147,4 +151,18 @@ void TForm1::MSDOS1Click(TObject*) {
 void TForm1::Help1Click(TObject*) {
   Application->HelpFile = HelpFilePath();
   Application->HelpCommand(HELP_CONTENTS, 0);
+}
+
+// Windows Vista and later ship only a stub for WinHelp, which says that the feature is not
+// included: there the help opens as the page beside the program, in the user's browser. Where
+// that fails, or on earlier Windows, the request goes on to WinHelp.
+bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
+  platform::Platform& os = forms::OS();
+  if ((os.GetVersion() & 0xFF) < 6) return false;
+  std::string page = HelpPagePath();
+  if (os.ShellExecuteA(Handle(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
+    return false;
+  }
+  CallHelp = false;
+  return true;
 }

@@ -12,6 +12,17 @@ platform::ColorRef ColorToRGB(TColor color) {
   return color & 0xFFFFFF;
 }
 
+// Not LR_SHARED, whose cached copies Windows means for the standard icon size alone: each frame is
+// loaded once and lives for the whole run, so nothing is saved by sharing it and nothing needs
+// destroying.
+platform::Hicon LoadMainIcon(TIconSize size) {
+  platform::Platform& os = OS();
+  const bool small = size == TIconSize::Small;
+  const int width = os.GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+  const int height = os.GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+  return os.LoadImageA("MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR);
+}
+
 // --- TCanvas ---
 
 TCanvas::~TCanvas() { SetHandle({}); }

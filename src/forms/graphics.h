@@ -153,7 +153,15 @@ class TBitmap {
   int height_ = 0;
 };
 
-// What an image shows: nothing, a bitmap or an icon.
+// The system's two icon sizes: the small one of the notification area and of captions, and the
+// large one of Alt+Tab and dialogs.
+enum class TIconSize { Small, Large };
+
+// The program file's main icon (MAINICON), in the frame drawn for that size at the screen's
+// pixel density. Every icon loaded lives as long as the program.
+platform::Hicon LoadMainIcon(TIconSize size);
+
+// What an image shows: nothing, a bitmap or an icon; an icon's size is the large icon size.
 class TPicture {
  public:
   // Makes the picture a bitmap, an empty one unless it is one already.

@@ -115,9 +115,16 @@ class Platform {
   // As long as Windows reports it: a path that does not fit comes back cut, filling the buffer.
   virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
+  virtual std::string GetSystemDirectoryA() = 0;
+  virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
+  // The low byte is the major version, the next the minor one; the high word the build number.
+  virtual std::uint32_t GetVersion() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
-  virtual Hicon LoadIconA(std::string_view resourceName) = 0;
+  // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
+  // several sizes, the frame drawn for that size.
+  virtual Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                           std::uint32_t flags) = 0;
 
   // Windows and their messages.
   virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
@@ -242,6 +249,7 @@ class Platform {
 
 // Windows' values for the constants the program uses.
 namespace win {
+inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
@@ -266,7 +274,11 @@ inline constexpr std::uint32_t WM_USER = 0x0400;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 
+inline constexpr std::uintptr_t ICON_SMALL = 0;
 inline constexpr std::uintptr_t ICON_BIG = 1;
+
+inline constexpr std::uint32_t IMAGE_ICON = 1;
+inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;
@@ -310,6 +322,7 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 
 inline constexpr std::uint32_t MB_OK = 0x00000000;
 inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;
@@ -344,6 +357,8 @@ inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXSMICON = 49;
+inline constexpr int SM_CYSMICON = 50;
 
 inline constexpr int LOGPIXELSY = 90;
 
@@ -373,6 +388,9 @@ inline constexpr std::uint32_t DFC_BUTTON = 4;
 inline constexpr std::uint32_t DFCS_BUTTONPUSH = 0x0010;
 inline constexpr std::uint32_t DFCS_PUSHED = 0x0200;
 inline constexpr std::uint32_t DFCS_ADJUSTRECT = 0x2000;
+
+inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;

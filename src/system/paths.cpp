@@ -2,15 +2,39 @@
 
 #include "forms/os.h"
 
+using namespace platform::win;
+
 std::string ProgramFile() { return forms::ModuleFileName(); }
 
-std::string HelpFilePath() {
+namespace {
+
+// With its trailing separator.
+std::string ProgramFolder() {
   std::string programFile = ProgramFile();
-  return programFile.substr(0, programFile.find_last_of("\\:") + 1) + "Dkthelp.hlp";
+  return programFile.substr(0, programFile.find_last_of("\\:") + 1);
+}
+
+}  // namespace
+
+std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
+
+std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
+
+std::string SystemFile(const std::string& name) {
+  return forms::OS().GetSystemDirectoryA() + "\\" + name;
+}
+
+bool IsFile(const std::string& path) {
+  std::uint32_t attributes = forms::OS().GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string Quoted(const std::string& path) {
   std::string quoted = "\"";
   quoted.append(path).push_back('"');
   return quoted;
+}
+
+std::string ProgramWord(const std::string& path) {
+  return path.find(' ') == std::string::npos ? path : Quoted(path);
 }

@@ -1,4 +1,4 @@
-// The program's own file and the paths made from it.
+// The program's own file, the system's programs, and the paths made from them.
 #pragma once
 
 #include <string>
@@ -9,5 +9,18 @@ std::string ProgramFile();
 // "Dkthelp.hlp" in the folder of the running program file.
 std::string HelpFilePath();
 
+// `name` in the system folder. A program started by its bare name would be looked for in this
+// program's folder and the current one first, where any file of that name would run instead.
+std::string SystemFile(const std::string& name);
+
+// Whether `path` names a file (not a folder).
+bool IsFile(const std::string& path);
+// "Dkthelp.htm", the help as one HTML page, in the folder of the running program file.
+std::string HelpPagePath();
+
 // A path in double quotes, so that Windows takes one with spaces as one program path.
 std::string Quoted(const std::string& path);
+
+// The path as the program word of a command line: quoted when it holds a space, which would
+// otherwise end the word.
+std::string ProgramWord(const std::string& path);

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import struct
 from pathlib import Path
 
 import harness
@@ -13,6 +14,7 @@ FOLDER = "Program Files/Dusktray"  # C:\Program Files\Dusktray: a path with a sp
 WINDOWS_PATH = r"C:\Program Files\Dusktray\Dusktray.exe"
 
 ICON_RED = (255, 0, 0)  # the monitor's frame in the program icon
+ICON_FILE = harness.REPO / "src" / "resources" / "dusktray.ico"
 SCREENSHOTS = harness.REPO / "build" / "screenshots"  # pictures for the README
 
 MENU = [
@@ -20,6 +22,56 @@ MENU = [
     "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-", "MS-DOS Prompt  (Alt+7)", "-", "Options", "-",
     "About", "Help", "-", "Exit",
 ]
+
+
+def icon_frame(size: int) -> list[tuple[int, int, int] | None]:
+    """The program icon's frame of `size` x `size` pixels, read from the icon file, top row first:
+    each pixel's colour, or None where the mask leaves the ground showing."""
+    data = ICON_FILE.read_bytes()
+    [count] = struct.unpack_from("<H", data, 4)
+    entries = [struct.unpack_from("<BBBBHHII", data, 6 + 16 * i) for i in range(count)]
+    [(bits, offset)] = [(e[5], e[7]) for e in entries if e[:2] == (size, size)]
+    assert bits == 4
+    palette = [(data[p + 2], data[p + 1], data[p]) for p in range(offset + 40, offset + 104, 4)]
+    # Both bitmaps bottom-up, their rows padded to four bytes: the colours, then the mask.
+    colour_row, mask_row = (4 * size + 31) // 32 * 4, (size + 31) // 32 * 4
+    colours, mask = offset + 104, offset + 104 + size * colour_row
+    frame = []
+    for y in reversed(range(size)):
+        for x in range(size):
+            if data[mask + y * mask_row + x // 8] & 0x80 >> x % 8:
+                frame.append(None)
+            else:
+                byte = data[colours + y * colour_row + x // 2]
+                frame.append(palette[byte & 0xF if x % 2 else byte >> 4])
+    return frame
+
+
+def assert_shows_icon_frame(shot: harness.Screenshot, rect: harness.Rect, masked_rows: int | None = None) -> None:
+    """`rect` shows the icon's frame of its size pixel for pixel, the ground through its
+    transparent pixels as it is just outside the rect's top-left corner. Below `masked_rows` the
+    mask is lost, and the transparent pixels are black."""
+    ground = shot.pixel(rect.left - 1, rect.top - 1)
+    masked = rect.width * (rect.height if masked_rows is None else masked_rows)
+    expected = [p if p is not None else ground if i < masked else (0, 0, 0)
+                for i, p in enumerate(icon_frame(rect.width))]
+    drawn = shot.pixels(rect)
+    wrong = [(i % rect.width, i // rect.width) for i, (p, q) in enumerate(zip(drawn, expected)) if p != q]
+    assert not wrong, f"{len(wrong)} pixels differ from the {rect.width} x {rect.height} frame, first at {wrong[:5]}"
+
+
+def icon_in_cell(cell: harness.Rect) -> harness.Rect:
+    """Where Wine's notification area draws an icon in its cell: 2 pixels inside each edge, at
+    the taskbar's small icon size."""
+    return harness.Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2)
+
+
+def tray_masked_rows(size: int) -> int:
+    """The rows of an icon's mask that reach Wine's notification area. Shell32 hands the tray
+    (size * size + 15) // 16 * 2 bytes of a mask whose rows it reads word-aligned, so an icon
+    whose width is no multiple of 16 loses the mask of its last rows: there its transparent
+    pixels are drawn black. (Windows hands over the icon itself.)"""
+    return (size * size + 15) // 16 * 2 // ((size + 15) // 16 * 2)
 
 
 class Dusktray:
@@ -50,8 +102,8 @@ class Dusktray:
         return submenu
 
     def close_menu(self) -> None:
-        """Clicks on the empty desktop, which closes an open menu (keys reach only the first pop-up
-        menu that a hidden window opens under Wine's virtual desktop)."""
+        """Clicks on the empty desktop, which closes an open menu (keys pressed with xdotool do not
+        reach a menu opened from the tray icon under Wine's virtual desktop)."""
         self.wine.click(harness.SCREEN[0] // 2, harness.SCREEN[1] // 3)
         harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
 
@@ -63,3 +115,16 @@ class Dusktray:
             menu, window = self.open_menu()
         self.wine.click(*self.wine.item_center(menu, window, path[-1]))
         harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+
+
+def browser(wine: harness.WineSession) -> Path:
+    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address or an
+    HTML page, starts the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with
+    the address as their last argument, a page's as a file:// URL of its unix path. This one
+    appends its arguments to a log, one line a start."""
+    log = wine.folder / "browser.log"
+    script = wine.folder / "browser"
+    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
+    script.chmod(0o755)
+    wine.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
+    return log

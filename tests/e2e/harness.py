@@ -417,7 +417,10 @@ class WineProcess:
 class WineSession:
     """One private Wine session: display, prefix, wineserver and a desktop with a taskbar."""
 
-    def __init__(self, template: Path, folder: Path, home: Path, desktop_debug=("+timestamp", "+systray")):
+    def __init__(self, template: Path, folder: Path, home: Path, desktop_debug=("+timestamp", "+systray"),
+                 registry=()):
+        """`registry` holds (key, name, data, type) values written before the desktop starts, for
+        what the desktop reads once, such as the pixel density of its taskbar."""
         self.folder = folder
         self.prefix = folder / "prefix"
         self.home = home
@@ -431,6 +434,8 @@ class WineSession:
             self.xvfb = Xvfb(folder / "xvfb.log")
             if _run_logged(["wineserver", "-p"], self.env(), folder / "wineserver.log"):
                 raise RuntimeError("wineserver did not start")
+            for value in registry:
+                self.reg_add(*value)
             self.desktop = self.start(PROBE, "desktop", debug=desktop_debug, name="desktop")
             self.desktop.wait_output("ready")
         except BaseException:
@@ -477,6 +482,14 @@ class WineSession:
         target = self.prefix / "drive_c" / folder
         target.mkdir(parents=True, exist_ok=True)
         return Path(shutil.copy2(exe, target))
+
+    def install_system(self, exe: Path, name: str) -> Path:
+        """Copies a program into C:\\windows\\system32 as `name`, over Wine's own program of that
+        name if there is one: Wine runs its built-in programs in place of files there unless the
+        DLL overrides say the file itself."""
+        target = Path(shutil.copy2(exe, self.prefix / "drive_c" / "windows" / "system32" / name))
+        self.reg_add(r"HKCU\Software\Wine\DllOverrides", name.lower(), "native")
+        return target
 
     def wine_processes(self) -> list[tuple[int, str]]:
         """Every live unix process of this session (found by its WINEPREFIX), with its command line."""

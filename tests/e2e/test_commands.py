@@ -1,6 +1,8 @@
 """The system commands and the confirmation screen of the real Dusktray.exe under Wine: what the
 screen shows, what OK and Esc do, the session and power requests seen in Wine's relay trace, and
-the programs started by command line, played by recorders placed beside the exe."""
+the programs started by command line, played by recorders: the system's in its folder, decoys
+beside the exe that must not run, and the help viewer beside the exe, where Wine's WinHelpA looks
+for it first."""
 
 import shutil
 import subprocess
@@ -17,7 +19,7 @@ WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
 RELAYED = [
     "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
     "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
-    "user32.DrawTextA", "user32.CreateWindowExA",
+    "user32.DrawTextA", "user32.CreateWindowExA", "kernel32.WinExec",
 ]
 
 
@@ -123,6 +125,34 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     assert calls(app, "kernel32.ExitProcess") == ["00000000"]
 
 
+TITLES = {
+    "alt+3": "! Logging Off", "alt+4": "! Restarting Windows", "alt+5": "! Rebooting Your System",
+    "alt+6": "! Shutting Down Your Computer",
+}
+
+
+def screen_text(wine):
+    """The shown confirmation screen's window text, which a screen reader announces; None while
+    no screen is up."""
+    return next((w.title for w in wine.windows() if w.cls == "TForm3" and w.visible), None)
+
+
+def test_the_screens_window_text_names_the_command_and_follows_a_second_one(wine, app):
+    for keys, title in TITLES.items():
+        wine.key(keys)
+        harness.wait_for(lambda: screen_text(wine) == title, f"the screen named {title!r}")
+        wine.key("Escape")
+        harness.wait_for(lambda: screen_text(wine) is None, "the screen to close")
+
+    wine.key("alt+6")
+    harness.wait_for(lambda: screen_text(wine) == TITLES["alt+6"], "the ShutDown screen")
+    wine.key("alt+5")
+    harness.wait_for(lambda: screen_text(wine) == TITLES["alt+5"], "the Reboot title in its place")
+    wine.key("Escape")
+    harness.wait_for(lambda: screen_text(wine) is None, "the screen to close")
+    assert app.process.running()
+
+
 @pytest.mark.parametrize("keys, flags, privileged", [
     ("alt+3", "00000000", False),  # LogOff
     ("alt+4", "00000000", False),  # Restart Windows: a log-off too
@@ -150,22 +180,62 @@ def test_standby_asks_for_a_forced_suspend(wine, installed):
 
 
 def records(folder: Path, name: str):
-    log = folder / f"{name}.log"
-    return [line.split("\t") for line in log.read_text().splitlines()] if log.exists() else []
+    """What the recorder named `name` in `folder` logged (Windows names files without regard to case)."""
+    logs = [log for log in folder.glob("*.log") if log.stem.lower() == name.lower()]
+    return [line.split("\t") for log in logs for line in log.read_text().splitlines()]
 
 
-def test_tools_and_help_reach_the_programs_beside_the_exe_with_their_exact_requests(wine, installed):
-    app = start_traced(wine, installed, recorders=["CONTROL.EXE", "Command.com", "winhlp32.exe"])
-    folder = installed.parent
+def plant_decoys(installed: Path) -> None:
+    """Recorders beside the exe, where a program started by its bare name is looked for first."""
+    for name in ["CONTROL.EXE", "Command.com"]:
+        shutil.copy2(harness.RECORDER, installed.parent / name)
 
+
+def started(app):
+    """The command lines and show commands of the program's WinExec calls, as the trace prints them."""
+    return [args.split(" ", 1)[1] for args in calls(app, "kernel32.WinExec")]
+
+
+def traced(command_line):
+    escaped = command_line.replace("\\", "\\\\").replace('"', '\\"')
+    return f'"{escaped}",00000001'
+
+
+def test_display_settings_runs_the_control_panel_of_the_system_folder(wine, installed):
+    plant_decoys(installed)
+    system = wine.install_system(harness.RECORDER, "control.exe").parent
+    app = start_traced(wine, installed)
     app.choose("Display Settings")
-    assert harness.wait_for(lambda: records(folder, "CONTROL"), "CONTROL.EXE") == [
-        ["cmdline", "CONTROL.EXE DESK.CPL"]]
+    command_line = "C:\\windows\\system32\\CONTROL.EXE DESK.CPL"
+    assert harness.wait_for(lambda: records(system, "control"), "the control panel") == [
+        ["cmdline", command_line]]
+    assert started(app) == [traced(command_line)]
+    assert not records(installed.parent, "control")
 
+
+@pytest.mark.parametrize("planted, recorder, command_line", [
+    (["command.com", "cmd.exe"], "command", "C:\\windows\\system32\\command.com"),
+    # Wine has no command.com, nor has 64-bit Windows: the interpreter that ComSpec names.
+    (["cmd.exe"], "cmd", '"C:\\windows\\system32\\cmd.exe"'),
+])
+def test_ms_dos_prompt_runs_command_com_of_the_system_folder_or_else_comspec(
+        wine, installed, planted, recorder, command_line):
+    system = wine.prefix / "drive_c" / "windows" / "system32"
+    assert not (system / "command.com").exists()
+    plant_decoys(installed)
+    for name in planted:
+        wine.install_system(harness.RECORDER, name)
+    app = start_traced(wine, installed)
     wine.key("alt+7")
-    assert harness.wait_for(lambda: records(folder, "Command"), "Command.com") == [
-        ["cmdline", "Command.com"]]
+    assert harness.wait_for(lambda: records(system, recorder), recorder) == [["cmdline", command_line]]
+    assert started(app) == [traced(command_line)]
+    assert [name for name in ["command", "cmd"] if records(system, name)] == [recorder]
+    assert not records(installed.parent, "command")
 
+
+def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
+    app = start_traced(wine, installed, recorders=["winhlp32.exe"])
+    folder = installed.parent
     app.choose("Help")
     help_file = "C:\\Program Files\\Dusktray\\Dkthelp.hlp"
     [main_form] = [w for w in wine.windows() if w.cls == "TForm1"]

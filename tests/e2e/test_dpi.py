@@ -1,5 +1,5 @@
-"""Dusktray on the Windows of today: what its exe's manifest declares, and the About dialog and the
-confirmation screen at 144 pixels per inch.
+"""Dusktray on the Windows of today: what its exe's manifest declares, and the About dialog, the
+confirmation screen and the tray icon at 144 pixels per inch.
 
 Wine does not let another process see a program's DPI awareness, nor does it scale anything for
 a program that is not aware, so the declaration is read from the exe itself."""
@@ -8,8 +8,11 @@ import re
 import shutil
 import xml.etree.ElementTree as ET
 
+import pytest
+
 import harness
-from dusktray import SCREENSHOTS, Dusktray
+from dusktray import (FOLDER, ICON_RED, SCREENSHOTS, Dusktray, assert_shows_icon_frame, icon_in_cell,
+                      tray_masked_rows)
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 FONTS_KEY = r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"
@@ -27,6 +30,7 @@ FONT = ("MS Sans Serif", -11)
 ABOUT_CLIENT = (337, 175)
 ABOUT_OK = (255, 140, 75, 25)
 CONFIRM_PANEL = (272, 240, 265, 89)
+PROGRAM_ICON = (8, 8)  # in the About dialog's panel
 
 
 def mul_div(number: int, numerator: int, denominator: int) -> int:
@@ -100,7 +104,13 @@ def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine,
     [ok] = [c for c in controls if c.text == "OK"]
     assert ok.rect == scaled(ABOUT_OK, text_height, (dialog.client.left, dialog.client.top))
     assert_nothing_clipped(dialog, controls)
-    shutil.copy(wine.settled_screenshot("about").path, SCREENSHOTS / "about-144dpi.png")
+    # The program icon takes the large icon size, 48 pixels here, and shows the frame drawn for it.
+    [panel] = [c for c in controls if c.cls == "TPanel"]
+    left, top = (mul_div(v, text_height, DESIGN_TEXT_HEIGHT) for v in PROGRAM_ICON)
+    icon = harness.Rect(left, top, left + 48, top + 48).offset(panel.client.left, panel.client.top)
+    shot = wine.settled_screenshot("about")
+    assert_shows_icon_frame(shot, icon)
+    shutil.copy(shot.path, SCREENSHOTS / "about-144dpi.png")
 
     wine.click(*ok.rect.center)
     harness.wait_for(lambda: not app.visible_windows(), "the About dialog to hide")
@@ -116,3 +126,21 @@ def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine,
     shutil.copy(wine.settled_screenshot("confirm").path, SCREENSHOTS / "confirm-144dpi.png")
     wine.key("Escape")
     harness.wait_for(lambda: not app.visible_windows(), "the screen to close")
+
+
+@pytest.fixture
+def wine_at_144(wine_template, wine_home, tmp_path):
+    """A session at 144 pixels per inch from its start, its taskbar included, as Windows is."""
+    session = harness.WineSession(wine_template, tmp_path, wine_home, registry=[
+        (key, "LogPixels", "144", "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
+    yield session
+    session.close()
+
+
+def test_at_144_pixels_per_inch_the_notification_area_shows_the_icon_drawn_for_24(wine_at_144,
+                                                                                dusktray_exe):
+    app = Dusktray(wine_at_144, wine_at_144.install(dusktray_exe, FOLDER))
+    icon = icon_in_cell(app.icon.rect)
+    assert (icon.width, icon.height) == (24, 24), "the taskbar's small icon size at 144"
+    wine_at_144.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
+    assert_shows_icon_frame(wine_at_144.settled_screenshot("tray"), icon, tray_masked_rows(24))

@@ -1,7 +1,5 @@
 """Alt+1 to Alt+7 from anywhere: the real Dusktray.exe under Wine, keys pressed on the Wine desktop
-and the requests read from Wine's relay trace or from recorder programs beside the exe."""
-
-import shutil
+and the requests read from Wine's relay trace or from a recorder program in the system folder."""
 
 import pytest
 
@@ -11,12 +9,13 @@ from dusktray import Dusktray
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
            "user32.DrawTextA", "user32.RegisterHotKey"]
 SCREEN_SAVER = "00000112,0000f140,00000000"
+PROMPT_STARTED = "cmdline\tC:\\windows\\system32\\command.com"
 
 
 @pytest.fixture
 def installed(installed, wine):
-    """With a Command.com recorder beside it, and its requests traced."""
-    shutil.copy2(harness.RECORDER, installed.parent / "Command.com")
+    """With a command.com recorder in the system folder, and its requests traced."""
+    wine.install_system(harness.RECORDER, "command.com")
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
     return installed
 
@@ -34,8 +33,8 @@ def screen_savers(app):
     return [c for c in calls(app, "user32.PostMessageA") if c.endswith(SCREEN_SAVER)]
 
 
-def commands_started(installed):
-    log = installed.parent / "Command.log"
+def commands_started(wine):
+    log = wine.prefix / "drive_c" / "windows" / "system32" / "command.log"
     return log.read_text().splitlines() if log.exists() else []
 
 
@@ -54,15 +53,14 @@ def test_alt_6_shows_the_titled_confirmation_screen_and_esc_cancels(wine, app):
     assert calls(app, "user32.ExitWindowsEx") == []
 
 
-def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(wine, app, installed):
+def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(wine, app):
     wine.key("alt+1")
     harness.wait_for(lambda: screen_savers(app), "the screen-saver request")
     wine.key("alt+2")
     assert harness.wait_for(lambda: calls(app, "kernel32.SetSystemPowerState"), "the suspend") == [
         "ffffffff,ffffffff"]
     wine.key("alt+7")
-    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
-        "cmdline\tCommand.com"]
+    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert len(screen_savers(app)) == 1
 
 
@@ -84,20 +82,18 @@ def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
     wine.key("alt+3")
     holder.wait_output("hotkey")
     wine.key("alt+7")
-    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
-        "cmdline\tCommand.com"]
+    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert not confirmation_screen(wine)
     assert calls(app, "user32.ExitWindowsEx") == []
 
 
-def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app, installed):
+def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     answers = [f[2] for f in wine.probe("query-end", "Dusktray.exe") if f[0] == "query"]
     assert set(answers) == {"1"}
     wine.key("alt+1", "alt+7")
     # The menu still works, and what it starts shows that the keys had their time.
     app.choose("MS-DOS Prompt  (Alt+7)")
-    assert harness.wait_for(lambda: commands_started(installed), "Command.com") == [
-        "cmdline\tCommand.com"]
+    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert screen_savers(app) == []
     wine.key("alt+6")
     app.choose("Display Settings")

@@ -13,6 +13,7 @@ namespace fake {
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
 inline constexpr long ERROR_NO_SYSTEM_RESOURCES = 1450;
+inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
 inline constexpr std::uint32_t BS_TYPEMASK = 0xF;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;

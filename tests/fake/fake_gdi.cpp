@@ -298,8 +298,8 @@ int FakePlatform::DrawTextA(Hdc dc, std::string_view text, platform::Rect& rect,
 
 bool FakePlatform::DrawIconEx(Hdc dc, int x, int y, platform::Hicon icon, int width, int height) {
   Record("DrawIconEx(" + gdi_.Name(dc) + ", " + std::to_string(x) + ", " + std::to_string(y) +
-         ", " + std::to_string(static_cast<std::uintptr_t>(icon)) + ", " + std::to_string(width) +
-         ", " + std::to_string(height) + ")");
+         ", " + IconName(icon) + ", " + std::to_string(width) + ", " + std::to_string(height) +
+         ")");
   return gdi_.dcs.contains(dc);
 }
 

@@ -58,9 +58,10 @@ struct Window {
   bool external = false;  // another program's window
   int lastShow = -1;
   bool needsPaint = false;
-  Surface surface;         // what the program painted into its client area
-  platform::Hfont font{};  // from WM_SETFONT
-  platform::Hicon icon{};  // from WM_SETICON
+  Surface surface;              // what the program painted into its client area
+  platform::Hfont font{};       // from WM_SETFONT
+  platform::Hicon icon{};       // from WM_SETICON, ICON_BIG
+  platform::Hicon smallIcon{};  // from WM_SETICON, ICON_SMALL
 };
 
 struct MenuEntry {
@@ -86,13 +87,20 @@ class FakePlatform final : public platform::Platform {
 
   // --- Script: what the system answers ---
   std::string modulePath = "C:\\Program Files\\Dusktray\\Dusktray.exe";
-  std::map<std::string, std::string> environment{{"ComSpec", "C:\\windows\\system32\\cmd.exe"}};
+  std::map<std::string, std::string> environment{{"ComSpec", "C:\\WINDOWS\\system32\\cmd.exe"}};
+  std::string systemDirectory = "C:\\WINDOWS\\system32";
+  static constexpr std::uint32_t kArchive = 0x20;  // FILE_ATTRIBUTE_ARCHIVE: a plain file
+  // The files and folders there are, by path as the program asks for it: their attributes.
+  std::map<std::string, std::uint32_t> fileAttributes{
+      {"C:\\WINDOWS\\system32\\CONTROL.EXE", kArchive},
+      {"C:\\WINDOWS\\system32\\command.com", kArchive},
+      {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
+  // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
+  std::uint32_t version = 0x08930005;
   int screenWidth = 1024;
   int screenHeight = 768;
   platform::Point cursor{900, 740};
   bool suspendRefused = false;
-  // What LoadIconA gives for the program's icon.
-  static constexpr platform::Hicon kProgramIcon{0x1C0};
   // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
@@ -105,7 +113,6 @@ class FakePlatform final : public platform::Platform {
   bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   bool taskbarPresent = true;
-  std::map<std::string, std::uint32_t> winExecResults;  // by command line; otherwise 33
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
@@ -183,6 +190,8 @@ class FakePlatform final : public platform::Platform {
       const {
     return shell_.icons;
   }
+  // A loaded icon as the call log names it: "MAINICON 16x16".
+  std::string IconName(platform::Hicon icon) const;
   const MenuEntry& LastMenu() const { return lastMenu_; }
   const std::vector<MessageBox>& OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<MessageBox>& MessageBoxes() const { return boxes_; }
@@ -199,14 +208,20 @@ class FakePlatform final : public platform::Platform {
                 const std::string& data);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
+  // A failing Windows: RegCreateKeyExA refuses the key, which RegOpenKeyExA still opens.
+  void RefuseCreate(const std::string& path);
   int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::string GetSystemDirectoryA() override;
+  std::uint32_t GetFileAttributesA(std::string_view fileName) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
-  platform::Hicon LoadIconA(std::string_view resourceName) override;
+  platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                             std::uint32_t flags) override;
   platform::Hwnd CreateWindowExA(const platform::WindowParams& params) override;
   bool DestroyWindow(platform::Hwnd hwnd) override;
   std::intptr_t DefWindowProcA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,

@@ -72,13 +72,40 @@ std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {
   return found == environment.end() ? "" : found->second;
 }
 
+std::string FakePlatform::GetSystemDirectoryA() {
+  Record("GetSystemDirectoryA()");
+  return systemDirectory;
+}
+
+std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
+  Record("GetFileAttributesA(" + Quoted(fileName) + ")");
+  auto found = fileAttributes.find(std::string(fileName));
+  return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
+}
+
+std::uint32_t FakePlatform::GetVersion() {
+  Record("GetVersion()");
+  return version;
+}
+
 void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
 }
 
-platform::Hicon FakePlatform::LoadIconA(std::string_view resourceName) {
-  Record("LoadIconA(" + Quoted(resourceName) + ")");
-  return kProgramIcon;
+platform::Hicon FakePlatform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx,
+                                         int cy, std::uint32_t flags) {
+  Record("LoadImageA(" + Quoted(resourceName) + ", " + std::to_string(type) + ", " +
+         std::to_string(cx) + ", " + std::to_string(cy) + ", " + std::to_string(flags) + ")");
+  platform::Hicon icon{nextHandle_++};
+  shell_.loadedIcons[icon] = {std::string(resourceName), cx, cy};
+  return icon;
+}
+
+std::string FakePlatform::IconName(platform::Hicon icon) const {
+  auto found = shell_.loadedIcons.find(icon);
+  if (found == shell_.loadedIcons.end()) return std::to_string(static_cast<std::uintptr_t>(icon));
+  const LoadedIcon& loaded = found->second;
+  return loaded.resource + " " + std::to_string(loaded.width) + "x" + std::to_string(loaded.height);
 }
 
 // --- Session, power and programs ---
@@ -100,8 +127,7 @@ bool FakePlatform::EnableShutdownPrivilege() {
 
 std::uint32_t FakePlatform::WinExec(std::string_view cmdLine, int cmdShow) {
   Record("WinExec(" + Quoted(cmdLine) + ", " + std::to_string(cmdShow) + ")");
-  auto found = winExecResults.find(std::string(cmdLine));
-  return found == winExecResults.end() ? 33 : found->second;
+  return 33;
 }
 
 std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
@@ -119,8 +145,8 @@ bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::Noti
   const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
   Record("Shell_NotifyIconA(" + std::string(message < 3 ? names[message] : "?") + ", " +
          Name(data.hWnd) + ", " + std::to_string(data.uID) + ", " + std::to_string(data.uFlags) +
-         ", " + std::to_string(data.uCallbackMessage) + ", " +
-         std::to_string(static_cast<std::uintptr_t>(data.hIcon)) + ", " + Quoted(data.szTip) + ")");
+         ", " + std::to_string(data.uCallbackMessage) + ", " + IconName(data.hIcon) + ", " +
+         Quoted(data.szTip) + ")");
   std::pair key{data.hWnd, data.uID};
   if (message == NIM_ADD) {
     if (!taskbarPresent || shell_.icons.contains(key)) return false;

@@ -192,7 +192,8 @@ std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std
       if ((wParam & 0xFFFF) != WA_INACTIVE) MoveFocus(hwnd);
       return 0;
     case WM_SETICON:
-      windows_.at(hwnd).icon = platform::Hicon{static_cast<std::uintptr_t>(lParam)};
+      (wParam == ICON_SMALL ? windows_.at(hwnd).smallIcon : windows_.at(hwnd).icon) =
+          platform::Hicon{static_cast<std::uintptr_t>(lParam)};
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kScClose) Deliver(hwnd, WM_CLOSE, 0, 0);
@@ -290,7 +291,9 @@ int FakePlatform::GetSystemMetrics(int index) {
   Record("GetSystemMetrics(" + std::to_string(index) + ")");
   if (index == SM_CXSCREEN) return screenWidth;
   if (index == SM_CYSCREEN) return screenHeight;
-  if (index == SM_CXICON || index == SM_CYICON) return 32;
+  // Icon sizes follow the pixel density, as Windows gives them to a program aware of it.
+  if (index == SM_CXICON || index == SM_CYICON) return (32 * pixelsPerInch + 48) / 96;
+  if (index == SM_CXSMICON || index == SM_CYSMICON) return (16 * pixelsPerInch + 48) / 96;
   return 0;
 }
 

@@ -18,9 +18,7 @@ using namespace platform::win;
 
 namespace {
 
-const std::string kShellCall =
-    Call("ShellExecuteA", "NULL", Quoted("open"), Quoted("https://www.vernwood.example/dusktray"),
-         "NULL", "NULL", SW_SHOWNORMAL);
+const std::string kShellCall = ShellOpenCall("NULL", "https://www.vernwood.example/dusktray");
 // The fake's dialog frame round a 337 x 175 client area: 3 pixels a side and a 19-pixel caption.
 constexpr int kWindowWidth = 343;
 constexpr int kWindowHeight = 200;
@@ -54,7 +52,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
             WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(dialog.params.exStyle, WS_EX_DLGMODALFRAME);
   EXPECT_EQ(os.ClientRect(Dialog()), (platform::Rect{0, 0, 337, 175}));
-  EXPECT_EQ(dialog.icon, fake::FakePlatform::kProgramIcon);
+  EXPECT_EQ(os.IconName(dialog.icon), "MAINICON 32x32") << "the program icon";
 
   // The panel: lowered outside, raised inside.
   const fake::Surface& panel = os.WindowOf(os.Handle("TPanel")).surface;
@@ -67,9 +65,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 
   // The program icon stretched to 32 x 32 and the logo pixel for pixel, both on the panel.
   ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
-  EXPECT_TRUE(os.CallsTo({"DrawIconEx"})
-                  .back()
-                  .ends_with(", 8, 8, " + Arg(fake::FakePlatform::kProgramIcon) + ", 32, 32)"))
+  EXPECT_TRUE(os.CallsTo({"DrawIconEx"}).back().ends_with(", 8, 8, MAINICON 32x32, 32, 32)"))
       << os.CallsTo({"DrawIconEx"}).back();
   forms::JpegPicture logo =
       *forms::DecodeJpeg(std::span<const std::uint8_t>(logo_jpg, logo_jpg_size)).picture;
@@ -179,7 +175,7 @@ TEST_F(AboutTest, HomepageAsksTheShellOnEveryClickAndTheDialogStays) {
   os.ClearCalls();
   os.Click(Dialog(), kHomepage);
   os.Settle();
-  os.shellExecuteResult = 2;  // no program for the address: nothing is reported
+  os.shellExecuteResult = ERROR_FILE_NOT_FOUND;  // no program for the address: nothing is reported
   os.Click(Dialog(), kHomepage);
   os.Settle();
   EXPECT_EQ(os.CallsTo({"ShellExecuteA"}), (std::vector<std::string>{kShellCall, kShellCall}));

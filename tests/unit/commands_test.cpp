@@ -2,6 +2,8 @@
 // of the session-ending ones, and what may happen while a command waits.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/main_form.h"
 #include "program_fixture.h"
 
@@ -13,17 +15,17 @@ class CommandTest : public ProgramTest {
  protected:
   // The title as last painted.
   std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
+  // What a screen reader names the screen by.
+  std::string WindowText() const { return os.WindowOf(os.Handle("TForm3")).params.title; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }
 };
 
-const std::string kDisplaySettings = Call("WinExec", Quoted("CONTROL.EXE DESK.CPL"), SW_SHOWNORMAL);
-const std::string kCommandCom = Call("WinExec", Quoted("Command.com"), SW_SHOWNORMAL);
 const std::string kSuspend = Call("SetSystemPowerState", -1, -1);
 
 std::string HelpContents(std::string_view helpFile) {
-  return Call("WinHelpA", "TForm1", Quoted(helpFile), HELP_CONTENTS, 0);
+  return WinHelpCall("TForm1", helpFile, HELP_CONTENTS);
 }
 
 // --- The four session-ending commands ---
@@ -56,6 +58,7 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
   Choose({GetParam().menuItem});
   ASSERT_TRUE(ScreenUp());
   EXPECT_EQ(Title(), GetParam().title);
+  EXPECT_EQ(WindowText(), GetParam().title);
   EXPECT_TRUE(Requests().empty());
   os.PressKey(VK_RETURN);
   os.Settle();
@@ -123,9 +126,8 @@ TEST_F(CommandTest, NeverConfirmedCommandsMakeTheirRequestsWithoutReadingTheOpti
        {"Display Settings", "Standby   (Alt+2)", "MS-DOS Prompt  (Alt+7)", "Help"}) {
     Choose({item});
   }
-  EXPECT_EQ(Requests(),
-            (std::vector<std::string>{kDisplaySettings, kSuspend, kCommandCom,
-                                      HelpContents("C:\\Program Files\\Dusktray\\Dkthelp.hlp")}));
+  EXPECT_EQ(Requests(), (std::vector<std::string>{kDisplaySettings, kSuspend, kCommandCom,
+                                                  HelpContents(kHelpFile)}));
   EXPECT_TRUE(os.CallsTo({"RegOpenKeyExA", "RegCreateKeyExA"}).empty());
   EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{});
   EXPECT_TRUE(os.CallsTo({"ShowWindow", "GetEnvironmentVariableA"}).empty());
@@ -166,34 +168,157 @@ TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
   Exit();
 }
 
-TEST_F(CommandTest, MsDosPromptFallsBackOnComSpecOnlyWhenCommandComFails) {
-  os.winExecResults["Command.com"] = ERROR_FILE_NOT_FOUND;  // 64-bit Windows
+TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Start();
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  os.environment.erase("ComSpec");
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  os.winExecResults["Command.com"] = 32;  // the lowest that means success
-  Choose({"MS-DOS Prompt  (Alt+7)"});
-  EXPECT_EQ(os.CallsTo({"WinExec"}),
+  Choose({"Display Settings"});
+  os.systemDirectory = "D:\\My Windows\\system32";
+  Choose({"Display Settings"});
+  EXPECT_EQ(os.CallsTo({"GetSystemDirectoryA", "WinExec"}),
             (std::vector<std::string>{
-                kCommandCom,
-                Call("WinExec", Quoted(Quoted("C:\\windows\\system32\\cmd.exe")), SW_SHOWNORMAL),
-                kCommandCom, kCommandCom}));
+                Call("GetSystemDirectoryA"), kDisplaySettings, Call("GetSystemDirectoryA"),
+                WinExecCall(Quoted("D:\\My Windows\\system32\\CONTROL.EXE") + " DESK.CPL")}));
   Exit();
 }
+
+struct Prompt {
+  std::string systemDirectory;
+  std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
+  std::optional<std::string> comspec;
+  std::vector<std::string> calls;
+};
+
+class PromptTest : public CommandTest, public testing::WithParamInterface<Prompt> {};
+
+TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
+  const Prompt& prompt = GetParam();
+  os.systemDirectory = prompt.systemDirectory;
+  os.fileAttributes.clear();
+  if (prompt.commandCom) {
+    os.fileAttributes[prompt.systemDirectory + "\\command.com"] = *prompt.commandCom;
+  }
+  os.environment.erase("ComSpec");
+  if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
+  Start();
+  os.ClearCalls();
+  Choose({"MS-DOS Prompt  (Alt+7)"});
+  EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "GetEnvironmentVariableA", "WinExec"}), prompt.calls);
+  Exit();
+}
+
+std::string Attributes(std::string_view file) { return Call("GetFileAttributesA", Quoted(file)); }
+const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\command.com");
+const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
+const std::string kCmdExe = WinExecCall(Quoted("C:\\WINDOWS\\system32\\cmd.exe"));
+
+INSTANTIATE_TEST_SUITE_P(Table, PromptTest,
+                         testing::Values(
+                             // 32-bit Windows.
+                             Prompt{"C:\\WINDOWS\\system32",
+                                    fake::FakePlatform::kArchive,
+                                    "C:\\WINDOWS\\system32\\cmd.exe",
+                                    {kCommandComAttributes, kCommandCom}},
+                             Prompt{"D:\\My Windows\\system32",
+                                    fake::FakePlatform::kArchive,
+                                    std::nullopt,
+                                    {Attributes("D:\\My Windows\\system32\\command.com"),
+                                     WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
+                             // 64-bit Windows has none.
+                             Prompt{"C:\\WINDOWS\\system32",
+                                    std::nullopt,
+                                    "C:\\WINDOWS\\system32\\cmd.exe",
+                                    {kCommandComAttributes, kComSpec, kCmdExe}},
+                             // A folder of that name is no program.
+                             Prompt{"C:\\WINDOWS\\system32",
+                                    FILE_ATTRIBUTE_DIRECTORY,
+                                    "C:\\WINDOWS\\system32\\cmd.exe",
+                                    {kCommandComAttributes, kComSpec, kCmdExe}},
+                             // Without either, nothing is started.
+                             Prompt{"C:\\WINDOWS\\system32",
+                                    std::nullopt,
+                                    std::nullopt,
+                                    {kCommandComAttributes, kComSpec}}));
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();
   Choose({"Help"});
   os.modulePath = "D:\\Moved\\Dusktray.exe";
   Choose({"Help"});
-  EXPECT_EQ(os.CallsTo({"WinHelpA"}),
-            (std::vector<std::string>{HelpContents("C:\\Program Files\\Dusktray\\Dkthelp.hlp"),
-                                      HelpContents("D:\\Moved\\Dkthelp.hlp")}));
+  EXPECT_EQ(
+      os.CallsTo({"WinHelpA"}),
+      (std::vector<std::string>{HelpContents(kHelpFile), HelpContents("D:\\Moved\\Dkthelp.hlp")}));
   Exit();
   // The help system's quit notice at the end names the last path too.
   EXPECT_EQ(os.CallsTo({"WinHelpA"}).back(),
-            Call("WinHelpA", "TApplication", Quoted("D:\\Moved\\Dkthelp.hlp"), HELP_QUIT, 0));
+            WinHelpCall("TApplication", "D:\\Moved\\Dkthelp.hlp", HELP_QUIT));
+}
+
+// --- Help on each Windows ---
+
+// What GetVersion reports: major version in the low byte, minor in the next, build above.
+constexpr std::uint32_t kWindows2000 = 0x08930005;
+constexpr std::uint32_t kWindowsXp = 0x0A280105;
+constexpr std::uint32_t kWindowsVista = 0x17700006;
+constexpr std::uint32_t kWindows10 = 0x4A65000A;
+
+const std::string kOpenPage = ShellOpenCall("TForm1", "C:\\Program Files\\Dusktray\\Dkthelp.htm");
+
+struct HelpCase {
+  const char* name;
+  std::uint32_t version;
+  std::intptr_t shellResult;  // what ShellExecuteA gives for the page
+  bool pageTried;
+  bool winHelp;
+};
+
+class HelpTest : public CommandTest, public testing::WithParamInterface<HelpCase> {};
+
+// Both roads to the help, the Help command and F1 in the menu once a form has been active.
+TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
+  os.version = GetParam().version;
+  os.shellExecuteResult = GetParam().shellResult;
+  Start();
+  Choose({"About"});
+  os.ClearCalls();
+  Choose({"Help"});
+  os.TrayMouse(WM_RBUTTONUP);
+  os.PressF1InMenu();
+  os.DismissMenu();
+  os.Settle();
+
+  std::vector<std::string> expected;
+  for (std::uint32_t command : {HELP_CONTENTS, HELP_CONTEXT}) {
+    if (GetParam().pageTried) expected.push_back(kOpenPage);
+    if (GetParam().winHelp) expected.push_back(WinHelpCall("TForm1", kHelpFile, command));
+  }
+  EXPECT_EQ(os.CallsTo({"ShellExecuteA", "WinHelpA"}), expected);
+  Exit();
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}).back(), WinHelpCall("TApplication", kHelpFile, HELP_QUIT))
+      << "the end tells the help system, whichever way the help opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HelpTest,
+    testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false, true},
+                    HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
+                    HelpCase{"Vista", kWindowsVista, 42, true, false},
+                    HelpCase{"Windows10", kWindows10, 33, true, false},
+                    HelpCase{"Windows10PageMissing", kWindows10, ERROR_FILE_NOT_FOUND, true, true},
+                    // No program opens a page.
+                    HelpCase{"Windows10NoBrowser", kWindows10, fake::SE_ERR_NOASSOC, true, true},
+                    HelpCase{"Windows10Result32", kWindows10, 32, true, true}),
+    [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+
+TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {
+  os.version = kWindows10;
+  Start();
+  os.modulePath = "D:\\Moved\\Dusktray.exe";
+  Choose({"Help"});
+  EXPECT_EQ(os.CallsTo({"ShellExecuteA", "WinHelpA"}),
+            std::vector{ShellOpenCall("TForm1", "D:\\Moved\\Dkthelp.htm")});
+  Exit();
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}),
+            std::vector{WinHelpCall("TApplication", "D:\\Moved\\Dkthelp.hlp", HELP_QUIT)})
+      << "Help still sets the help file";
 }
 
 // --- While a command waits ---
@@ -206,6 +331,7 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
   os.ClearCalls();
   Choose({"Reboot   (Alt+5)"});
   EXPECT_EQ(Title(), "! Rebooting Your System");
+  EXPECT_EQ(WindowText(), "! Rebooting Your System");
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "no second modal display";
   EXPECT_TRUE(os.MessageBoxes().empty()) << "no error box";
   EXPECT_TRUE(InOrder(os.Calls(), {Call("InvalidateRect", "TPanel", 4, 4, 261, 20, false),

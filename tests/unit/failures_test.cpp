@@ -47,8 +47,8 @@ TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
           .starts_with(CallStart("CreateWindowExA", 0, Quoted("TApplication"), Quoted("Dusktray")) +
                        ", "));
   EXPECT_EQ(os.Value(kRunKey, "WinMenu")->data, Quoted(os.modulePath) + '\0');
-  EXPECT_TRUE(InOrder(os.Calls(), {Call("WinHelpA", "TApplication", Quoted(folder + "Dkthelp.hlp"),
-                                        HELP_QUIT, 0)}));
+  EXPECT_TRUE(
+      InOrder(os.Calls(), {WinHelpCall("TApplication", folder + "Dkthelp.hlp", HELP_QUIT)}));
 }
 
 // The longest path of the old limit, one that just does not fit, and one that needs the buffer

@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Dispatch{0, {Call("Sleep", 500), kScreenSaverAsked}},
                     Dispatch{1, {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
                     Dispatch{2, {kLogOff}}, Dispatch{3, {kLogOff}}, Dispatch{4, {kReboot}},
-                    Dispatch{5, {kShutDown}},
-                    Dispatch{6, {Call("WinExec", Quoted("Command.com"), SW_SHOWNORMAL)}},
+                    Dispatch{5, {kShutDown}}, Dispatch{6, {kCommandCom}},
                     // Only the low 16 bits are the index.
                     Dispatch{0x10005, {kShutDown}}, Dispatch{7, {}}, Dispatch{65535, {}}));
 

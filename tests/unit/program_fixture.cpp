@@ -7,18 +7,17 @@ bool PlatformTest::Visible(std::string_view className) const {
   return hwnd != platform::Hwnd{} && os.WindowOf(hwnd).visible;
 }
 
-testing::AssertionResult PlatformTest::ErrorBoxShows(std::string_view text) const {
+testing::AssertionResult PlatformTest::BoxShows(std::string_view text, std::uint32_t type) const {
   const std::vector<fake::MessageBox>& boxes = os.OpenMessageBoxes();
   if (boxes.size() != 1) {
     return testing::AssertionFailure() << boxes.size() << " message boxes are up, not one";
   }
   const fake::MessageBox& box = boxes.back();
-  if (box.text != text || box.caption != "Dusktray" ||
-      box.type != (platform::win::MB_OK | platform::win::MB_ICONSTOP)) {
+  if (box.text != text || box.caption != "Dusktray" || box.type != type) {
     return testing::AssertionFailure()
            << "the box shows " << Quoted(box.text) << ", captioned " << Quoted(box.caption)
-           << ", of type " << box.type << "; the error box would show " << Quoted(text)
-           << ", captioned \"Dusktray\", of type MB_OK | MB_ICONSTOP";
+           << ", of type " << box.type << "; expected " << Quoted(text)
+           << ", captioned \"Dusktray\", of type " << type;
   }
   return testing::AssertionSuccess();
 }

@@ -18,6 +18,7 @@ using fake::Quoted;
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
+inline constexpr const char* kHelpFile = "C:\\Program Files\\Dusktray\\Dkthelp.hlp";
 
 // The windows that are no form, by the names the call log gives them: the icon's window is the
 // first TPUtilWindow that start-up makes, the hot keys' the second.
@@ -72,6 +73,26 @@ inline const std::string kLogOff = Call("ExitWindowsEx", platform::win::EWX_LOGO
 inline const std::string kReboot = Call("ExitWindowsEx", platform::win::EWX_REBOOT, 0);
 inline const std::string kShutDown = Call("ExitWindowsEx", platform::win::EWX_SHUTDOWN, 0);
 
+// A program started as the user would start it: a normal window.
+inline std::string WinExecCall(std::string_view commandLine) {
+  return Call("WinExec", Quoted(commandLine), platform::win::SW_SHOWNORMAL);
+}
+inline const std::string kDisplaySettings =
+    WinExecCall("C:\\WINDOWS\\system32\\CONTROL.EXE DESK.CPL");
+inline const std::string kCommandCom = WinExecCall("C:\\WINDOWS\\system32\\command.com");
+
+// The help system asked for a window's help, in `command`'s way (HELP_CONTENTS, HELP_QUIT, ...).
+inline std::string WinHelpCall(const char* window, std::string_view helpFile,
+                               std::uint32_t command) {
+  return Call("WinHelpA", window, Quoted(helpFile), command, 0);
+}
+
+// The shell asked to open a page or an address, in a normal window.
+inline std::string ShellOpenCall(const char* owner, std::string_view file) {
+  return Call("ShellExecuteA", owner, Quoted("open"), Quoted(file), "NULL", "NULL",
+              platform::win::SW_SHOWNORMAL);
+}
+
 // A key under HKEY_LOCAL_MACHINE opened, to read the options, or created, to save them.
 inline std::string OpenKeyCall(const char* key) {
   return Call("RegOpenKeyExA", "HKEY_LOCAL_MACHINE", Quoted(key), platform::win::KEY_ALL_ACCESS);
@@ -81,12 +102,12 @@ inline std::string CreateKeyCall(const char* key) {
               platform::win::REG_OPTION_NON_VOLATILE, platform::win::KEY_ALL_ACCESS);
 }
 
-// The tray icon added or removed ("NIM_ADD", "NIM_DELETE"): the program icon, with "Dusktray" as
-// its tip.
+// The tray icon added or removed ("NIM_ADD", "NIM_DELETE"): the program icon's small frame, with
+// "Dusktray" as its tip.
 inline std::string TrayIconCall(const char* message) {
   using namespace platform::win;
   return Call("Shell_NotifyIconA", message, kIconWindow, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP,
-              WM_USER + 1, fake::FakePlatform::kProgramIcon, Quoted("Dusktray"));
+              WM_USER + 1, "MAINICON 16x16", Quoted("Dusktray"));
 }
 
 // The recording platform, and what the tests ask of the windows on it.
@@ -99,8 +120,12 @@ class PlatformTest : public testing::Test {
   }
   // Whether a window of the class is there and visible.
   bool Visible(std::string_view className) const;
-  // Whether the one message box up is the error box, showing `text`.
-  testing::AssertionResult ErrorBoxShows(std::string_view text) const;
+  // Whether the one message box up is the program's, of this type and showing `text`.
+  testing::AssertionResult BoxShows(std::string_view text, std::uint32_t type) const;
+  // Whether it is the error box.
+  testing::AssertionResult ErrorBoxShows(std::string_view text) const {
+    return BoxShows(text, platform::win::MB_OK | platform::win::MB_ICONSTOP);
+  }
 
   fake::FakePlatform os;
 };

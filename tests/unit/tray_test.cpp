@@ -9,6 +9,11 @@ namespace {
 
 class TrayTest : public ProgramTest {};
 
+// The menu opened at the cursor, for the right button, giving back the item chosen.
+std::string MenuAt(int x, int y) {
+  return Call("TrackPopupMenu", "menu", TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, "TApplication");
+}
+
 const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), Call("GetDesktopWindow"),
                                                kScreenSaverAsked};
 
@@ -18,10 +23,55 @@ TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   const platform::NotifyIconData& icon = os.TrayIcons().begin()->second;
   EXPECT_EQ(icon.szTip, "Dusktray");
   EXPECT_EQ(icon.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  EXPECT_TRUE(InOrder(os.Calls(), {Call("LoadIconA", Quoted("MAINICON")), TrayIconCall("NIM_ADD"),
-                                   Call("ShowWindowAsync", "TForm1", SW_HIDE)}));
+  EXPECT_TRUE(
+      InOrder(os.Calls(), {TrayIconCall("NIM_ADD"), Call("ShowWindowAsync", "TForm1", SW_HIDE)}));
   Exit();
 }
+
+// Every icon is the program icon's frame for the size it is shown at: the notification area's and
+// a caption's small icon, Alt+Tab's and the About dialog's large one, which grow with the pixel
+// density as Windows' icon sizes do.
+struct IconSizes {
+  int pixelsPerInch;
+  int small;
+  int large;
+};
+
+class IconSizeTest : public ProgramTest, public testing::WithParamInterface<IconSizes> {};
+
+TEST_P(IconSizeTest, EachIconIsLoadedInTheFrameForItsSize) {
+  const auto [pixelsPerInch, small, large] = GetParam();
+  os.pixelsPerInch = pixelsPerInch;
+  Start();
+  auto name = [](int size) {
+    return "MAINICON " + std::to_string(size) + "x" + std::to_string(size);
+  };
+  for (int size : {small, large}) {
+    const std::string call =
+        Call("LoadImageA", Quoted("MAINICON"), IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
+    EXPECT_LT(IndexOf(os.Calls(), call), os.Calls().size()) << call;
+  }
+  EXPECT_EQ(os.IconName(os.TrayIcons().begin()->second.hIcon), name(small));
+  const fake::Window& application = os.WindowOf(os.Handle("TApplication"));
+  EXPECT_EQ(os.IconName(application.icon), name(large));
+  EXPECT_EQ(os.IconName(application.smallIcon), name(small));
+
+  // The About dialog: its own icon, and the picture drawn in the frame of the image's size.
+  Choose({"About"});
+  EXPECT_EQ(os.IconName(os.WindowOf(os.Handle("TAboutBox")).icon), name(large));
+  const std::string size = std::to_string(large);
+  ASSERT_FALSE(os.CallsTo({"DrawIconEx"}).empty());
+  EXPECT_TRUE(
+      os.CallsTo({"DrawIconEx"}).back().ends_with(name(large) + ", " + size + ", " + size + ")"))
+      << os.CallsTo({"DrawIconEx"}).back();
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelDensities, IconSizeTest,
+                         testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}),
+                         [](const testing::TestParamInfo<IconSizes>& info) {
+                           return std::to_string(info.param.pixelsPerInch) + "ppi";
+                         });
 
 TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();
@@ -56,13 +106,36 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
   os.Settle();
 
   ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
-  EXPECT_TRUE(
-      InOrder(os.Calls(), {Call("GetCursorPos"), Call("SetForegroundWindow", "TApplication"),
-                           Call("TrackPopupMenu", "menu", TPM_RIGHTBUTTON | TPM_RETURNCMD, 1000,
-                                750, "TApplication")}));
+  EXPECT_TRUE(InOrder(
+      os.Calls(),
+      {Call("GetCursorPos"), Call("SetForegroundWindow", "TApplication"), MenuAt(1000, 750)}));
   os.DismissMenu();
   os.Settle();
   EXPECT_EQ(os.Calls().back(), Call("DestroyMenu", "menu"));
+  Exit();
+}
+
+// Microsoft's sequence for a notification icon's menu: its owner made the foreground window, the
+// menu, then a message posted to the icon's window as soon as the menu returns, before the choice
+// runs.
+TEST_F(TrayTest, TheIconsWindowGetsAMessageOnceTheMenuReturnsChosenOrNot) {
+  Start();
+  for (bool chosen : {false, true}) {
+    os.ClearCalls();
+    os.TrayMouse(WM_RBUTTONUP);
+    if (chosen) {
+      os.ChooseMenu({"Display Settings"});
+    } else {
+      os.DismissMenu();
+    }
+    os.Settle();
+    std::vector<std::string> expected = {Call("SetForegroundWindow", "TApplication"),
+                                         MenuAt(900, 740),
+                                         Call("PostMessageA", kIconWindow, WM_NULL, 0, 0)};
+    if (chosen) expected.push_back(kDisplaySettings);
+    EXPECT_TRUE(InOrder(os.Calls(), expected)) << (chosen ? "chosen" : "dismissed");
+    EXPECT_EQ(os.CallsTo({"PostMessageA"}).size(), 1u);
+  }
   Exit();
 }
 
@@ -155,10 +228,7 @@ TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
   os.PressF1InMenu();
   os.DismissMenu();
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"WinHelpA"}),
-            (std::vector<std::string>{Call("WinHelpA", "TForm1",
-                                           Quoted("C:\\Program Files\\Dusktray\\Dkthelp.hlp"),
-                                           HELP_CONTEXT, 0)}));
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}), std::vector{WinHelpCall("TForm1", kHelpFile, HELP_CONTEXT)});
   Exit();
 }
 

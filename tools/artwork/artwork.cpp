@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,7 +42,9 @@ struct Image {
 constexpr Rgb kButtonFace{192, 192, 192};
 
 // ---------------------------------------------------------------------------------------------
-// Program icon: 32 x 32, 16 colours, drawn pixel by pixel.
+// Program icon: the same picture drawn pixel by pixel for each size that Windows asks for, in 16
+// colours. The small frames are drawn anew rather than scaled down, so that at 16 x 16 the bulb is
+// still a bulb; the 32 x 32 frame is the program's original picture.
 
 // The standard 16-colour VGA palette, in its Windows order.
 constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
@@ -75,7 +78,7 @@ int PaletteIndex(char c) {
 }
 
 // clang-format off
-constexpr std::array<std::string_view, 32> kIcon{
+constexpr std::array<std::string_view, 32> kIcon32{
   "................................",
   ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
   "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRK",
@@ -109,6 +112,164 @@ constexpr std::array<std::string_view, 32> kIcon{
   "....KKKKKKKKKKKKKKKKKKKKKKKK....",
   "................................",
 };
+constexpr std::array<std::string_view, 16> kIcon16{
+  ".KKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRK",
+  "KRKKKKKKKKKKKKrK",
+  "KRKWWWooooWWWKrK",
+  "KRKWWoWYYYoWWKrK",
+  "KRKWWoYYYYoWWKrK",
+  "KRKWWWoYYoWWWKrK",
+  "KRKWWWgssgWWWKrK",
+  "KRKWWWWKKWWWWKrK",
+  "KRKKKKKKKKKKKKrK",
+  "KRRRRRRRRRRRGRrK",
+  "KrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKK.",
+  "......KsgK......",
+  "..KssssssssssK..",
+  "..KKKKKKKKKKKK..",
+};
+constexpr std::array<std::string_view, 20> kIcon20{
+  ".KKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRK",
+  "KRRKKKKKKKKKKKKKKRrK",
+  "KRRKWWWWWYYWWWWWKRrK",
+  "KRRKWWYWooooWYWWKRrK",
+  "KRRKWWWoYYYYoWWWKRrK",
+  "KRRKWYWoYWYYoWYWKRrK",
+  "KRRKWWWWoYYoWWWWKRrK",
+  "KRRKWWYWoYYoWYWWKRrK",
+  "KRRKWWWWgssgWWWWKRrK",
+  "KRRKWWWWWKKWWWWWKRrK",
+  "KRRKKKKKKKKKKKKKKRrK",
+  "KRRRRRRRRRRRRRRGRRrK",
+  "KrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKK.",
+  "........KsgK........",
+  "....KKKKKKKKKKKK....",
+  "...KsssssssssssgK...",
+  "...KggggggggggggK...",
+  "...KKKKKKKKKKKKKK...",
+};
+constexpr std::array<std::string_view, 24> kIcon24{
+  ".KKKKKKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRRRRRK",
+  "KRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRKKKKKKKKKKKKKKKKKKRrK",
+  "KRRKWWWWWWWWYYWWWWWWKRrK",
+  "KRRKWWWWYWooooWYWWWWKRrK",
+  "KRRKWWWWWoYYYYoWWWWWKRrK",
+  "KRRKWWWWWoYWYYoWWWWWKRrK",
+  "KRRKWWYYWoYYYYoWYYWWKRrK",
+  "KRRKWWWWWoYYYYoWWWWWKRrK",
+  "KRRKWWWWWWoYYoWWWWWWKRrK",
+  "KRRKWWWWYWoYYoWYWWWWKRrK",
+  "KRRKWWWWWWgssgWWWWWWKRrK",
+  "KRRKWWWWWWggggWWWWWWKRrK",
+  "KRRKWWWWWWWKKWWWWWWWKRrK",
+  "KRRKKKKKKKKKKKKKKKKKKRrK",
+  "KRRRRRRRRRRRRRRRRRGRRRrK",
+  "KrrrrrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKKKKKK.",
+  ".........KsssgK.........",
+  "....KKKKKKKKKKKKKKKK....",
+  "...KsssssssssssssssgK...",
+  "...KggggggggggggggggK...",
+  "...KKKKKKKKKKKKKKKKKK...",
+};
+constexpr std::array<std::string_view, 40> kIcon40{
+  "........................................",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWYYWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWYWWWWWWWWWWWWWWYWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWYWWWWooooWWWWYWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWooYYYYooWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWoYWWYYYoWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWoYWWYYYYYoWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWYYYWWoYWYYYYYYoWWYYYWWWWWKRRrK",
+  "KRRRKWWWWWYYYWWoYYYYYYYYoWWYYYWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWoYYYYYYYYoWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWoYYYYYYoWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWoYYYYoWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWYWWWoYYYYoWWWYWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWYWWWWoYYYYoWWWWYWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWgssssgWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWggggggWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWgssssgWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWKKKKWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRGGRRRRrK",
+  "KrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "................KsssssgK................",
+  "................KsssssgK................",
+  "................KsssssgK................",
+  "......KKKKKKKKKKKKKKKKKKKKKKKKKKKK......",
+  ".....KsssssssssssssssssssssssssssgK.....",
+  ".....KsssssssssssssssssssssssssssgK.....",
+  ".....KggggggggggggggggggggggggggggK.....",
+  ".....KKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.....",
+  "........................................",
+};
+constexpr std::array<std::string_view, 48> kIcon48{
+  "................................................",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWYYWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWYYWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWYWWWWWWWWWWWWWWWWWWYWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWYWWWWWWooooWWWWWWYWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWYWWWooYYYYooWWWYWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWoYYYYYYYYoWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWoYWWYYYYYoWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWoYWWYYYYYYYoWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWYYYWWWoYWYYYYYYYYoWWWYYYWWWWWWWKRRrK",
+  "KRRRKWWWWWWWYYYWWWoYYYYYYYYYYoWWWYYYWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWoYYYYYYYYYYoWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWoYYYYYYYYoWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWoYYYYYYoWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWoYYYYoWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWYWWWWoYYYYoWWWWYWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWYWWWWWoYYYYoWWWWWYWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWYWWWWWWgssssgWWWWWWYWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWggggggWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWgssssgWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWggggggWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWKKKKWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWKKWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRRrK",
+  "KRRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRGGGRRRRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRGGGRRRRrK",
+  "KrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "...................KsssssssgK...................",
+  "...................KsssssssgK...................",
+  "...................KsssssssgK...................",
+  ".......KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.......",
+  "......KsssssssssssssssssssssssssssssssssgK......",
+  "......KsssssssssssssssssssssssssssssssssgK......",
+  "......KggggggggggggggggggggggggggggggggggK......",
+  "......KggggggggggggggggggggggggggggggggggK......",
+  "......KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK......",
+  "................................................",
+};
 // clang-format on
 
 void Put16(std::string& out, unsigned v) {
@@ -120,34 +281,29 @@ void Put32(std::string& out, unsigned v) {
   Put16(out, v >> 16);
 }
 
-// An .ico with one 4-bit image: the colour bitmap, then the AND mask that marks the transparent
-// pixels, both bottom-up, each row padded to four bytes.
-std::string IconFile() {
-  constexpr int kSize = 32;
-  constexpr int kXorRow = kSize / 2;  // two pixels per byte: 16 bytes, already a multiple of four
-  constexpr int kAndRow = kSize / 8;  // 4 bytes
-  constexpr unsigned kImageBytes = 40 + 16 * 4 + kSize * (kXorRow + kAndRow);
+// The frames in the file's order. The 32 x 32 one comes first: a program that shows an icon's
+// first image at 32 pixels shows what it always did.
+const std::array<std::span<const std::string_view>, 6> kIconFrames{kIcon32, kIcon16, kIcon20,
+                                                                   kIcon24, kIcon40, kIcon48};
+
+// One 4-bit image of an .ico: the header, the palette, the colour bitmap, then the AND mask that
+// marks the transparent pixels, both bottom-up, each row padded to four bytes.
+std::string IconImage(std::span<const std::string_view> rows) {
+  const int size = int(rows.size());
+  for (std::string_view row : rows) {
+    if (int(row.size()) != size) throw std::runtime_error("icon rows of unequal length");
+  }
+  const int xorRow = (size / 2 + 3) / 4 * 4;  // two pixels per byte
+  const int andRow = ((size + 7) / 8 + 3) / 4 * 4;
 
   std::string out;
-  Put16(out, 0);  // reserved
-  Put16(out, 1);  // icon
-  Put16(out, 1);  // one image
-  out += char(kSize);
-  out += char(kSize);
-  out += char(16);  // colours
-  out += char(0);
-  Put16(out, 1);  // planes
-  Put16(out, 4);  // bits per pixel
-  Put32(out, kImageBytes);
-  Put32(out, 6 + 16);  // the image follows this directory
-
   Put32(out, 40);  // BITMAPINFOHEADER
-  Put32(out, kSize);
-  Put32(out, 2 * kSize);  // colour bitmap and mask together
+  Put32(out, size);
+  Put32(out, 2 * size);  // colour bitmap and mask together
   Put16(out, 1);
   Put16(out, 4);
   Put32(out, 0);  // BI_RGB
-  Put32(out, kSize * (kXorRow + kAndRow));
+  Put32(out, size * (xorRow + andRow));
   Put32(out, 0);
   Put32(out, 0);
   Put32(out, 0);
@@ -158,20 +314,45 @@ std::string IconFile() {
     out += char(c.r);
     out += char(0);
   }
-  for (int y = kSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kSize; x += 2) {
-      auto index = [&](int col) { return kIcon[y][col] == '.' ? 0 : PaletteIndex(kIcon[y][col]); };
-      out += char(index(x) << 4 | index(x + 1));
-    }
+  // Transparent pixels are black in the colour bitmap, so that the mask alone decides them.
+  auto index = [](char c) { return c == '.' ? 0 : PaletteIndex(c); };
+  for (int y = size - 1; y >= 0; --y) {
+    std::string row(std::size_t(xorRow), '\0');
+    for (int x = 0; x < size; ++x)
+      row[x / 2] = char(row[x / 2] | index(rows[y][x]) << (x % 2 ? 0 : 4));
+    out += row;
   }
-  for (int y = kSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kSize; x += 8) {
-      unsigned bits = 0;
-      for (int i = 0; i < 8; ++i) bits = bits << 1 | (kIcon[y][x + i] == '.' ? 1 : 0);
-      out += char(bits);
+  for (int y = size - 1; y >= 0; --y) {
+    std::string row(std::size_t(andRow), '\0');
+    for (int x = 0; x < size; ++x) {
+      if (rows[y][x] == '.') row[x / 8] = char(row[x / 8] | 0x80 >> (x % 8));
     }
+    out += row;
   }
   return out;
+}
+
+std::string IconFile() {
+  std::string out;
+  Put16(out, 0);  // reserved
+  Put16(out, 1);  // icon
+  Put16(out, unsigned(kIconFrames.size()));
+  unsigned offset = unsigned(6 + 16 * kIconFrames.size());  // the images follow this directory
+  std::string images;
+  for (std::span<const std::string_view> frame : kIconFrames) {
+    const std::string image = IconImage(frame);
+    out += char(frame.size());
+    out += char(frame.size());
+    out += char(16);  // colours
+    out += char(0);
+    Put16(out, 1);  // planes
+    Put16(out, 4);  // bits per pixel
+    Put32(out, unsigned(image.size()));
+    Put32(out, offset);
+    offset += unsigned(image.size());
+    images += image;
+  }
+  return out + images;
 }
 
 // ---------------------------------------------------------------------------------------------

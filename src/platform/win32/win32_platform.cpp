@@ -77,13 +77,27 @@ std::string Win32Platform::GetEnvironmentVariableA(std::string_view name) {
   return std::string(buffer.data(), length < size ? length : 0);
 }
 
+std::string Win32Platform::GetSystemDirectoryA() {
+  UINT size = ::GetSystemDirectoryA(nullptr, 0);
+  if (size == 0) return {};
+  std::vector<char> buffer(size);
+  UINT length = ::GetSystemDirectoryA(buffer.data(), size);
+  return std::string(buffer.data(), length < size ? length : 0);
+}
+
+std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
+  return ::GetFileAttributesA(ZeroTerminated(fileName).c_str());
+}
+std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
+
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 void Win32Platform::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
 
-Hicon Win32Platform::LoadIconA(std::string_view resourceName) {
-  return Hicon{reinterpret_cast<std::uintptr_t>(
-      ::LoadIconA(GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str()))};
+Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                                std::uint32_t flags) {
+  return Hicon{reinterpret_cast<std::uintptr_t>(::LoadImageA(
+      GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str(), type, cx, cy, flags))};
 }
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {

@@ -10,9 +10,13 @@ class Win32Platform : public Platform {
  public:
   std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
   std::string GetEnvironmentVariableA(std::string_view name) override;
+  std::string GetSystemDirectoryA() override;
+  std::uint32_t GetFileAttributesA(std::string_view fileName) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
-  Hicon LoadIconA(std::string_view resourceName) override;
+  Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
+                   std::uint32_t flags) override;
   Hwnd CreateWindowExA(const WindowParams& params) override;
   bool DestroyWindow(Hwnd hwnd) override;
   std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,

@@ -1,0 +1,67 @@
+"""The release as it leaves the build, read without Wine: the PE header of Dusktray.exe as Windows'
+binary checks read it, and the dates of the zip's entries, which must not depend on when, where or
+in which time zone the zip was made."""
+
+import os
+import struct
+import subprocess
+import time
+import zipfile
+
+import pytest
+
+import harness
+
+DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
+SHARED, EXECUTE, WRITE = 0x10000000, 0x20000000, 0x80000000
+
+
+def pe_header(exe):
+    """(time stamp, DllCharacteristics, [(section name, characteristics)])."""
+    data = exe.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0"
+    _, sections, stamp, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+    optional = pe + 24
+    assert struct.unpack_from("<H", data, optional)[0] == 0x10B  # PE32
+    dll_characteristics = struct.unpack_from("<H", data, optional + 70)[0]
+    table = optional + optional_size
+    return stamp, dll_characteristics, [
+        (data[at:at + 8].rstrip(b"\0").decode(), struct.unpack_from("<I", data, at + 36)[0])
+        for at in range(table, table + 40 * sections, 40)]
+
+
+def test_the_exe_is_marked_as_windows_binary_checks_want_it_and_has_no_time_stamp(dusktray_exe):
+    stamp, dll_characteristics, sections = pe_header(dusktray_exe)
+    marks = DYNAMIC_BASE | NX_COMPAT | NO_SEH | TERMINAL_SERVER_AWARE
+    assert dll_characteristics & marks == marks, f"{dll_characteristics:#06x}"
+    assert [name for name, flags in sections if flags & WRITE and flags & (EXECUTE | SHARED)] == []
+    assert stamp == 0
+
+
+def dos_date(epoch):
+    """The date of a zip entry made at `epoch` in UTC, to the two seconds a DOS date holds."""
+    return time.gmtime(epoch - epoch % 2)[:6]
+
+
+def last_commit_time():
+    return int(subprocess.run(["git", "-C", str(harness.REPO), "log", "-1", "--format=%ct"],
+                              check=True, capture_output=True, text=True).stdout)
+
+
+@pytest.mark.parametrize("source_date_epoch", [None, 1700000001])
+def test_zip_entries_carry_the_last_commits_date_or_source_date_epoch(
+        dusktray_exe, tmp_path, source_date_epoch):
+    config = harness.BUILD / "CPackConfig.cmake"
+    env = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
+    if source_date_epoch:
+        env["SOURCE_DATE_EPOCH"] = str(source_date_epoch)
+    env["TZ"] = "EST5"  # a builder five hours west of Greenwich
+    subprocess.run(["cpack", "--config", str(config), "-B", str(tmp_path)], env=env, check=True,
+                   capture_output=True)
+    [package] = tmp_path.glob("Dusktray-*-win32.zip")
+    with zipfile.ZipFile(package) as archive:
+        entries = {entry.filename: entry.date_time for entry in archive.infolist()}
+    assert "Dusktray.exe" in entries
+    expected = dos_date(source_date_epoch or last_commit_time())
+    assert entries == {name: expected for name in entries}

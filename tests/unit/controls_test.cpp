@@ -74,11 +74,13 @@ class TTestForm : public TForm {
   bool failOk = false;
 };
 
+// The same form with its picture cut off after 200 bytes.
 class TCorruptPictureForm : public TTestForm {
  public:
   explicit TCorruptPictureForm(TComponent* AOwner) : TTestForm(AOwner, kCorruptPicture) {}
 };
 
+// The form library alone, running one form of the class.
 template <class Form>
 class FormTest : public PlatformTest {
  protected:
@@ -192,7 +194,7 @@ TEST_F(ControlsTest, EveryDrawingObjectAndContextIsGivenBack) {
 TEST_F(CorruptPictureTest, IsReportedAndTheFormWorksWithout) {
   Start();
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  EXPECT_TRUE(ErrorBoxShows("Premature end of JPEG file."));
+  ASSERT_TRUE(ErrorBoxShows("Premature end of JPEG file."));
   os.AnswerMessageBox();
   os.Settle();
 

@@ -354,7 +354,7 @@ TEST_P(EndsErrorBoxTest, SessionEndingMeanwhileEndsTheProcessAtOnce) {
   EXPECT_EQ(calls.back(), Call("ExitProcess", 0));
   // Only the query's release of hot keys still held comes before it.
   for (const char* again : {"Reg", "MessageBoxA", "Shell_NotifyIconA", "WinHelpA",
-                            "DestroyWindow(TForm", "DestroyWindow(TApplication)"}) {
+                            "DestroyWindow(TForm", "DestroyWindow(TApplication"}) {
     EXPECT_EQ(IndexOf(calls, again), calls.size()) << again;
   }
 }

@@ -1,4 +1,5 @@
-// How the recorded calls write their arguments, shared by the double's files.
+// How the recorded calls write their arguments, and the Windows values that only the double and
+// the tests use; shared by the double's files and the tests.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace fake {
 
-// Windows' values that only the double and the tests have a use for.
+// Windows' values that the program has no use for.
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
 inline constexpr long ERROR_NO_SYSTEM_RESOURCES = 1450;

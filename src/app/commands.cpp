@@ -26,7 +26,7 @@ struct Command {
   const char* caption;
   void (TForm1::*handler)(TObject* Sender);
   TMenuItem* TForm1::*parent;  // the item that opens the sub-menu it is in; null: the menu itself
-  char hotKey;                 // '1' to '7', or 0 for none
+  char hotKey;                 // a digit, or 0 for none
 };
 
 constexpr Command kCommands[] = {

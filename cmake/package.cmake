@@ -4,7 +4,7 @@
 # folder; nothing else is installed. Include this after the target Dusktray exists.
 
 install(TARGETS Dusktray RUNTIME DESTINATION .)
-install(FILES ${DUSKTRAY_HELP_FILE} DESTINATION .)
+install(FILES ${DUSKTRAY_HELP_FILE} ${DUSKTRAY_HELP_PAGE} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Dusktray)

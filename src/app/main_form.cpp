@@ -2,11 +2,12 @@
 // close query, the end, and the options' load and save. Its commands are in commands.cpp.
 #include "app/main_form.h"
 
+#include "forms/application.h"
 #include "forms/graphics.h"
-#include "forms/os.h"
 #include "settings/options_store.h"
 
 using namespace platform::win;
+using forms::Application;
 using forms::TObject;
 
 TForm1* Form1 = nullptr;
@@ -63,4 +64,14 @@ bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 
-void TForm1::SaveChanges() { options_store::Save(Warn1->Checked, SWW1->Checked); }
+// Without elevation under User Account Control the Run key cannot be opened, and Windows does not
+// virtualize it, so the tick would claim what the registry does not hold: the box says so. Not
+// where the registry agrees anyway, and not while the session ends, where it would only hold up
+// the end.
+void TForm1::SaveChanges() {
+  if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
+  if (CheckWind() == SWW1->Checked) return;
+  Application->ShowMessage(
+      "Start With Windows could not be changed. Run Dusktray as administrator to change it.",
+      MB_ICONINFORMATION | MB_OK);
+}

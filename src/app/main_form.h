@@ -47,7 +47,8 @@ class TForm1 : public forms::TForm {
   bool CheckWind();
 
   // The commands (commands.cpp), in the order of their table: the handlers its rows name, the
-  // taskbar step of the session-ending ones, and the hot keys' dispatch.
+  // taskbar step of the session-ending ones, the help handler Help hands on to, and the hot keys'
+  // dispatch.
   void TrayIcon1Click(TObject* Sender);
   void Settings1Click(TObject* Sender);
   void Standby1Click(TObject* Sender);
@@ -61,6 +62,8 @@ class TForm1 : public forms::TForm {
   void SWW1Click(TObject* Sender);
   void About1Click(TObject* Sender);
   void Help1Click(TObject* Sender);
+  // The application's help handler: Help and F1 in the menu both come here.
+  bool ApplicationHelp(std::uint32_t Command, std::uintptr_t Data, bool& CallHelp);
   void Exit1Click(TObject* Sender);
   void SysHotKey1HotKey(TObject* Sender, int Index);
 

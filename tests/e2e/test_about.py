@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 import harness
-from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame
+from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
@@ -32,18 +32,6 @@ def wait_hidden(app) -> None:
 def at(dialog: harness.Window, x: int, y: int) -> tuple[int, int]:
     """A point of the dialog's client area on the screen."""
     return dialog.client.left + x, dialog.client.top + y
-
-
-def browser(wine):
-    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address, starts
-    the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with the address as
-    their last argument. This one appends its arguments to a log, one line a start."""
-    log = wine.folder / "browser.log"
-    script = wine.folder / "browser"
-    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
-    script.chmod(0o755)
-    wine.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
-    return log
 
 
 def logo_pixels() -> list[tuple[int, int, int]]:

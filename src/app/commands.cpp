@@ -1,5 +1,5 @@
 // Every command of the program: the one table that makes the tray menu and the hot keys, and every
-// handler the table names, in the table's order.
+// handler the table names, in the table's order, each with the steps it hands on to.
 #include <string>
 #include <vector>
 

@@ -47,7 +47,7 @@ class ConfirmTest : public ProgramTest {
     os.Settle();
     EXPECT_EQ(os.WaitingIn(), "WaitMessage");
     EXPECT_EQ(os.Calls().back(), "ShowWindow(TApplication, 0)");
-    EXPECT_EQ(os.HotKeys().size(), 7u);
+    EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   }
   void ShutDownIsConfirmedAsUsual() {
     Choose({"ShutDown  (Alt+6)"});

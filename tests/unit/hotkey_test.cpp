@@ -16,13 +16,13 @@ class HotKeyTest : public ProgramTest {
 TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
   Start();
   std::vector<std::string> expected;
-  for (int id = 0; id < 7; ++id) {
+  for (std::size_t id = 0; id < kHotKeyCount; ++id) {
     expected.push_back("RegisterHotKey(TPUtilWindow#2, " + std::to_string(id) + ", 1, " +
                        std::to_string('1' + id) + ")");
   }
   EXPECT_EQ(os.CallsTo({"RegisterHotKey"}), expected);
   EXPECT_GT(IndexOf(os.Calls(), "RegisterHotKey"), IndexOf(os.Calls(), "RegOpenKeyExA"));
-  EXPECT_EQ(os.HotKeys().size(), 7u);
+  EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   Exit();
 }
 
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{4, {"ExitWindowsEx(2, 0)"}}, Dispatch{5, {"ExitWindowsEx(1, 0)"}},
                     Dispatch{6, {"WinExec(\"C:\\WINDOWS\\system32\\command.com\", 1)"}},
                     // Only the low 16 bits are the index.
-                    Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{7, {}},
+                    Dispatch{0x10005, {"ExitWindowsEx(1, 0)"}}, Dispatch{kHotKeyCount, {}},
                     Dispatch{65535, {}}));
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
@@ -97,7 +97,7 @@ TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
   os.EndSession(/*othersAgree=*/false);
   os.Settle();
   EXPECT_TRUE(os.HotKeys().empty());
-  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), kHotKeyCount);
   EXPECT_TRUE(os.FindOwnWindow("TForm3")->visible);
 
   os.Post(os.Handle("TForm3"), WM_CLOSE);
@@ -119,7 +119,7 @@ TEST_F(HotKeyTest, SessionEndingInsideTheScreenEndsTheProgram) {
   os.EndSession();
   os.Settle();
   EXPECT_EQ(os.ExitCode(), 0);
-  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), kHotKeyCount);
   EXPECT_TRUE(os.TrayIcons().empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
+// The program's hot keys, Alt+1 to Alt+7: ids 0 to 6, in the order of their digits.
+inline constexpr std::size_t kHotKeyCount = 7;
 
 class ProgramTest : public testing::Test {
  protected:

@@ -22,11 +22,6 @@ set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds"
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 
 # Only system DLLs may be imported: libgcc and libstdc++ go into the exe, and so does libssp for
-# the code built with stack canaries.
-# The image as Windows' binary checks want it: marked NO_SEH, since this toolchain unwinds C++ by
-# DWARF tables and nothing in the image registers a structured exception handler (GNU ld writes no
-# SafeSEH table), and terminal-server aware, as Windows' own linker marks GUI programs. No time
-# stamp, so that two builds of one source give the same bytes, the checksum included.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -fstack-protector-strong \
--Wl,--gc-sections -Wl,--no-seh -Wl,--tsaware -Wl,--no-insert-timestamp")
+# the code built with stack canaries (the image's other marks are in the top-level CMakeLists.txt).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

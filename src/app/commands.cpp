@@ -104,7 +104,7 @@ void TForm1::SessionCommand(const SessionRequest& request) {
     EndSession(request);
     return;
   }
-  Form3->Label2->SetCaption(std::string(request.title));
+  Form3->SetTitle(std::string(request.title));
   // A command that arrives while the screen is up (by hot key or from the menu) only replaces
   // the title: OK acts on the last one, and the command already waiting does the taskbar step.
   if (Form3->Visible()) return;
@@ -151,4 +151,18 @@ void TForm1::MSDOS1Click(TObject*) {
 void TForm1::Help1Click(TObject*) {
   Application->HelpFile = HelpFilePath();
   Application->HelpCommand(HELP_CONTENTS, 0);
+}
+
+// Windows Vista and later ship only a stub for WinHelp, which says that the feature is not
+// included: there the help opens as the page beside the program, in the user's browser. Where
+// that fails, or on earlier Windows, the request goes on to WinHelp.
+bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
+  platform::Platform& os = forms::OS();
+  if ((os.GetVersion() & 0xFF) < 6) return false;
+  std::string page = HelpPagePath();
+  if (os.ShellExecuteA(Handle(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
+    return false;
+  }
+  CallHelp = false;
+  return true;
 }

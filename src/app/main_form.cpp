@@ -73,7 +73,17 @@ bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 
-void TForm1::SaveChanges() { options_store::Save(Warn1->Checked, SWW1->Checked); }
+// Without elevation under User Account Control the Run key cannot be opened, and Windows does not
+// virtualize it, so the tick would claim what the registry does not hold: the box says so. Not
+// where the registry agrees anyway, and not while the session ends, where it would only hold up
+// the end.
+void TForm1::SaveChanges() {
+  if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
+  if (CheckWind() == SWW1->Checked) return;
+  Application->ShowMessage(
+      "Start With Windows could not be changed. Run Dusktray as administrator to change it.",
+      MB_ICONINFORMATION | MB_OK);
+}
 
 void TForm1::Warn1Click(TObject*) {
   Warn1->Checked = !Warn1->Checked;

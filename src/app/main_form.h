@@ -65,6 +65,8 @@ class TForm1 : public forms::TForm {
   void MSDOS1Click(TObject* Sender);
   void Help1Click(TObject* Sender);
   void TaskHide();
+  // The application's help handler: Help and F1 in the menu both come here.
+  bool ApplicationHelp(std::uint32_t Command, std::uintptr_t Data, bool& CallHelp);
 
   // Hot keys.
   void SysHotKey1HotKey(TObject* Sender, int Index);

@@ -14,6 +14,9 @@ int DusktrayMain(platform::Platform& os) {
   Application->SetTitle("Dusktray");
   Application->HelpFile = HelpFilePath();
   Application->CreateForm(Form1);
+  Application->OnHelp = [](std::uint32_t Command, std::uintptr_t Data, bool& CallHelp) {
+    return Form1->ApplicationHelp(Command, Data, CallHelp);
+  };
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form3);
   Application->ShowMainForm = false;

@@ -128,6 +128,11 @@ void TForm3::FormCreate(TObject*) {
   }
 }
 
+void TForm3::SetTitle(const std::string& title) {
+  Label2->SetCaption(title);
+  SetCaption(title);
+}
+
 void TForm3::FormShow(TObject*) { SetFocus(); }
 
 void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }

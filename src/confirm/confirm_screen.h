@@ -33,6 +33,10 @@ class TForm3 : public forms::TForm {
   forms::TLabel* Label2;
   forms::TImage* Image2;
 
+  // Writes the command title into Label2 and into the window's text, which is what a screen
+  // reader announces the screen by: the panel's title strip is painted, not a window of its own.
+  void SetTitle(const std::string& title);
+
   void FormCreate(forms::TObject* Sender);
   void FormShow(forms::TObject* Sender);
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);

@@ -150,12 +150,15 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
+  bool callHelp = true;
+  bool handled = OnHelp && OnHelp(command, data, callHelp);
+  if (!callHelp) return handled;
   platform::Hwnd owner = mainForm_ ? mainForm_->Handle() : Handle();
   return os_.WinHelpA(owner, HelpFile, command, data);
 }
 
-void TApplication::ShowMessage(const std::string& text) {
-  os_.MessageBoxA(Handle(), text, title_, MB_OK);
+void TApplication::ShowMessage(const std::string& text, std::uint32_t type) {
+  os_.MessageBoxA(Handle(), text, title_, type);
 }
 
 void TApplication::HandleException(const std::exception& error) {
@@ -179,6 +182,7 @@ std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wPara
       if (wParam) {
         // The session is ending: whatever runs underneath never resumes. When the end is already
         // under way (its error box is up), it is not run again over the forms it is destroying.
+        endingSession_ = true;
         platform::Platform& os = os_;
         if (!destroying_) EndProgram();
         os.ExitProcess(0);

@@ -14,6 +14,10 @@ namespace forms {
 
 class TForm;
 
+// Answers a help request before the help system sees it. `CallHelp` starts true; leaving it true
+// passes the request on to WinHelp, whose result is then HelpCommand's.
+using THelpEvent = std::function<bool(std::uint32_t Command, std::uintptr_t Data, bool& CallHelp)>;
+
 class TApplication : public TComponent, public TWindowHost {
  public:
   explicit TApplication(platform::Platform& os);
@@ -24,6 +28,7 @@ class TApplication : public TComponent, public TWindowHost {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
   std::string HelpFile;
+  THelpEvent OnHelp;
   bool ShowMainForm = true;
   TForm* MainForm() const { return mainForm_; }
 
@@ -48,10 +53,14 @@ class TApplication : public TComponent, public TWindowHost {
   // begun. Only then may a command start: before, the forms it needs may not be there yet; after,
   // they are going.
   bool Running() const { return running_ && !terminated_ && !destroying_; }
+  // The end came with the session's (Windows logs off or shuts down), not by the program's own
+  // Exit.
+  bool EndingSession() const { return endingSession_; }
   void HandleMessage();    // handles one message, waiting for it when none is pending
   void ProcessMessages();  // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
-  void ShowMessage(const std::string& text);
+  // A message box captioned with the title; `type` gives its icon and buttons.
+  void ShowMessage(const std::string& text, std::uint32_t type = platform::win::MB_OK);
   void HandleException(const std::exception& error);
   void DestroyForms();  // the last created first
 
@@ -81,6 +90,7 @@ class TApplication : public TComponent, public TWindowHost {
   bool running_ = false;
   bool terminated_ = false;
   bool destroying_ = false;
+  bool endingSession_ = false;
 };
 
 // The one application object of the program.

@@ -88,6 +88,11 @@ platform::WindowParams TForm::CreateParams() {
           .parent = Application->Handle()};
 }
 
+void TForm::SetCaption(const std::string& caption) {
+  Caption = caption;
+  if (HandleAllocated()) OS().SetWindowTextA(WindowHandle(), Caption);
+}
+
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (Icon != platform::Hicon{}) {

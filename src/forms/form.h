@@ -37,6 +37,8 @@ class TForm : public TWinControl {
 
   // Layout.
   std::string Caption;
+  // A caption that changes while the form runs: the window's text follows it.
+  void SetCaption(const std::string& caption);
   TBorderStyle BorderStyle = bsNone;
   TFormStyle FormStyle = fsNormal;
   TWindowState WindowState = wsNormal;

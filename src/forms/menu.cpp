@@ -35,13 +35,16 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
 
 }  // namespace
 
-void TPopupMenu::Popup(int x, int y) {
+void TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
   platform::Platform& os = OS();
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;
   Build(os, menu, Items, commands);
   int chosen = os.TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
                                  Application->Handle());
+  // Windows' documented step after a notification icon's menu, so that the menu closes properly
+  // the next time it opens: a message to the icon's window, switching tasks back to the program.
+  os.PostMessageA(caller, WM_NULL, 0, 0);
   os.DestroyMenu(menu);  // with its sub-menus
   if (!Application->Running()) return;
   if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {

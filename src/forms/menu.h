@@ -32,8 +32,9 @@ class TPopupMenu : public TComponent {
   void Add(TMenuItem* item) { Items.push_back(item); }
 
   // Opens the menu with its top-left corner at (x, y) and runs the chosen item's handler once
-  // the menu has closed, unless the end of the program has begun meanwhile.
-  void Popup(int x, int y);
+  // the menu has closed, while the program is running. `caller`, the window whose message opened
+  // the menu, is posted WM_NULL as soon as the menu returns.
+  void Popup(int x, int y, platform::Hwnd caller);
 };
 
 }  // namespace forms

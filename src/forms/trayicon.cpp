@@ -44,7 +44,7 @@ void TTrayIcon::MouseUp(std::intptr_t mouseMessage) {
     // program is the foreground one.
     os.SetForegroundWindow(Application->Handle());
     Application->ProcessMessages();
-    PopupMenu->Popup(cursor.x, cursor.y);
+    PopupMenu->Popup(cursor.x, cursor.y, WindowHandle());
   }
 }
 

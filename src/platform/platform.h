@@ -117,6 +117,8 @@ class Platform {
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
   virtual std::string GetSystemDirectoryA() = 0;
   virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
+  // The low byte is the major version, the next the minor one; the high word the build number.
+  virtual std::uint32_t GetVersion() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
@@ -247,6 +249,7 @@ class Platform {
 
 // Windows' values for the constants the program uses.
 namespace win {
+inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
@@ -319,6 +322,7 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 
 inline constexpr std::uint32_t MB_OK = 0x00000000;
 inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;

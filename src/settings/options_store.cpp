@@ -31,7 +31,7 @@ bool WarningsOff() { return ValuePresent(kOptionsKey, "SetMenu"); }
 
 bool StartsWithWindows() { return ValuePresent(kRunKey, "WinMenu"); }
 
-void Save(bool showWarnings, bool startWithWindows) {
+bool Save(bool showWarnings, bool startWithWindows) {
   {
     TRegistry reg;
     reg.RootKey = HKEY_LOCAL_MACHINE;
@@ -45,7 +45,8 @@ void Save(bool showWarnings, bool startWithWindows) {
   }
   TRegistry reg;
   reg.RootKey = HKEY_LOCAL_MACHINE;
-  if (reg.OpenKey(kRunKey, true)) {
+  bool opened = reg.OpenKey(kRunKey, true);
+  if (opened) {
     if (startWithWindows) {
       reg.WriteString("WinMenu", Quoted(ProgramFile()));
     } else {
@@ -53,6 +54,7 @@ void Save(bool showWarnings, bool startWithWindows) {
     }
   }
   reg.CloseKey();
+  return opened;
 }
 
 }  // namespace options_store

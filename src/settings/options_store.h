@@ -12,7 +12,8 @@ bool WarningsOff();
 bool StartsWithWindows();
 // Settles both values: SetMenu deleted while warnings are shown, else written; WinMenu written
 // with the running program's quoted path, or deleted. Raises ERegistryException when a value
-// cannot be written; nothing after it is written or deleted then.
-void Save(bool showWarnings, bool startWithWindows);
+// cannot be written; nothing after it is written or deleted then. False when the Run key could
+// not be opened, so that WinMenu was left as it was.
+[[nodiscard]] bool Save(bool showWarnings, bool startWithWindows);
 
 }  // namespace options_store

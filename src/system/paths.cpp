@@ -6,10 +6,19 @@ using namespace platform::win;
 
 std::string ProgramFile() { return forms::ModuleFileName(); }
 
-std::string HelpFilePath() {
+namespace {
+
+// With its trailing separator.
+std::string ProgramFolder() {
   std::string programFile = ProgramFile();
-  return programFile.substr(0, programFile.find_last_of("\\:") + 1) + "Dkthelp.hlp";
+  return programFile.substr(0, programFile.find_last_of("\\:") + 1);
 }
+
+}  // namespace
+
+std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
+
+std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 
 std::string SystemFile(const std::string& name) {
   return forms::OS().GetSystemDirectoryA() + "\\" + name;

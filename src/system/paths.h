@@ -15,6 +15,8 @@ std::string SystemFile(const std::string& name);
 
 // Whether `path` names a file (not a folder).
 bool IsFile(const std::string& path);
+// "Dkthelp.htm", the help as one HTML page, in the folder of the running program file.
+std::string HelpPagePath();
 
 // A path in double quotes, so that Windows takes one with spaces as one program path.
 std::string Quoted(const std::string& path);

@@ -113,8 +113,8 @@ class Dusktray:
         return submenu
 
     def close_menu(self) -> None:
-        """Clicks on the empty desktop, which closes an open menu (keys reach only the first pop-up
-        menu that a hidden window opens under Wine's virtual desktop)."""
+        """Clicks on the empty desktop, which closes an open menu (keys pressed with xdotool do not
+        reach a menu opened from the tray icon under Wine's virtual desktop)."""
         self.wine.display.click(SCREEN[0] // 2, SCREEN[1] // 3)
         wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
 
@@ -126,3 +126,16 @@ class Dusktray:
             menu, window = self.open_menu()
         self.wine.display.click(*self.wine.item_center(menu, window, path[-1]))
         wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+
+
+def browser(wine: WineSession) -> Path:
+    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address or an
+    HTML page, starts the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with
+    the address as their last argument, a page's as a file:// URL of its unix path. This one
+    appends its arguments to a log, one line a start."""
+    log = wine.folder / "browser.log"
+    script = wine.folder / "browser"
+    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
+    script.chmod(0o755)
+    wine.registry.add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
+    return log

@@ -4,7 +4,7 @@ is chosen, its keys, the place it keeps and the home page that reaches the brows
 import shutil
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame
+from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
 from harness import REPO, wait_for
 from wine_session import Window
 
@@ -31,18 +31,6 @@ def wait_hidden(app) -> None:
 def at(dialog: Window, x: int, y: int) -> tuple[int, int]:
     """A point of the dialog's client area on the screen."""
     return dialog.client.left + x, dialog.client.top + y
-
-
-def browser(wine):
-    """Plays the web browser: Wine's winebrowser, which the shell runs for an https address, starts
-    the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with the address as
-    their last argument. This one appends its arguments to a log, one line a start."""
-    log = wine.folder / "browser.log"
-    script = wine.folder / "browser"
-    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
-    script.chmod(0o755)
-    wine.registry.add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
-    return log
 
 
 def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):

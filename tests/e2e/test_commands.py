@@ -119,6 +119,34 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     assert app.calls("kernel32.ExitProcess") == ["00000000"]
 
 
+TITLES = {
+    "alt+3": "! Logging Off", "alt+4": "! Restarting Windows", "alt+5": "! Rebooting Your System",
+    "alt+6": "! Shutting Down Your Computer",
+}
+
+
+def screen_text(wine):
+    """The shown confirmation screen's window text, which a screen reader announces; None while
+    no screen is up."""
+    return next((w.title for w in wine.windows() if w.cls == "TForm3" and w.visible), None)
+
+
+def test_the_screens_window_text_names_the_command_and_follows_a_second_one(wine, app):
+    for keys, title in TITLES.items():
+        wine.display.key(keys)
+        wait_for(lambda: screen_text(wine) == title, f"the screen named {title!r}")
+        wine.display.key("Escape")
+        wait_for(lambda: screen_text(wine) is None, "the screen to close")
+
+    wine.display.key("alt+6")
+    wait_for(lambda: screen_text(wine) == TITLES["alt+6"], "the ShutDown screen")
+    wine.display.key("alt+5")
+    wait_for(lambda: screen_text(wine) == TITLES["alt+5"], "the Reboot title in its place")
+    wine.display.key("Escape")
+    wait_for(lambda: screen_text(wine) is None, "the screen to close")
+    assert app.process.running()
+
+
 @pytest.mark.parametrize("keys, flags, privileged", [
     ("alt+3", "00000000", False),  # LogOff
     ("alt+4", "00000000", False),  # Restart Windows: a log-off too

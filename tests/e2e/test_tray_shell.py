@@ -1,5 +1,6 @@
 """Start-up, the tray icon and its menu, the two options and every way the program ends."""
 
+import re
 import shutil
 
 import pytest
@@ -9,7 +10,7 @@ from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WI
                       Dusktray, assert_shows_icon_frame, icon_in_cell)
 from harness import PROBE, wait_for
 from registry import RegValue
-from traces import handled_messages, relay_calls, relay_returns
+from traces import handled_messages, own_lines, relay_calls, relay_returns
 from wine_session import Window
 
 
@@ -143,6 +144,59 @@ def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
     options, _ = app.open_options()
     assert [i.checked for i in options.items] == [False, False]
     app.close_menu()
+
+
+NOT_SAVED = "Start With Windows could not be changed. Run Dusktray as administrator to change it."
+
+
+@pytest.mark.parametrize("end", ["Exit", "session end"])
+def test_start_with_windows_that_cannot_be_saved_says_so_and_stays_ticked(wine, installed, end):
+    # As for a copy that is not elevated under User Account Control: the Run key, which Windows
+    # does not virtualize, cannot be opened for writing.
+    assert wine.probe("deny-write", RUN_KEY) == [["RegSetKeySecurity 0"]]
+    wine.set_relay(include=["user32.MessageBoxA", "kernel32.ExitProcess"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.choose("Options", "Start With Windows")
+
+    box = error_box(app)
+    assert box.title == "Dusktray"
+    assert NOT_SAVED in [c.text for c in wine.children(box)]
+    [shown] = app.calls("user32.MessageBoxA")
+    assert shown.endswith(",00000040")  # MB_ICONINFORMATION | MB_OK
+    press_ok(wine, box)
+    wait_for(lambda: not app.visible_windows(), "the box to close")
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    options, _ = app.open_options()
+    assert [i.checked for i in options.items] == [True, True]
+    app.close_menu()
+
+    if end == "Exit":
+        app.choose("Exit")
+        press_ok(wine, error_box(app))  # the end's save leaves them apart too
+    else:
+        wine.run(PROBE, "logoff")
+    assert app.process.exit_code() == 0
+    assert len(app.calls("user32.MessageBoxA")) == (2 if end == "Exit" else 1)
+    assert app.calls("kernel32.ExitProcess") == ["00000000"], "a clean end"
+
+
+def test_each_menu_is_followed_by_a_null_message_to_the_icons_window(wine, installed):
+    wine.set_relay(include=["user32.TrackPopupMenu", "user32.PostMessageA"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    app.open_menu()
+    app.close_menu()
+    app.choose("About")
+    [icon_window] = wine.icon_windows()
+    trace = own_lines(app.process.trace())
+    assert relay_calls(trace, "user32.PostMessageA") == [
+        f"{icon_window:08x},00000000,00000000,00000000"] * 2
+    returned = [m.start() for m in re.finditer(r"Ret  user32\.TrackPopupMenu\(", trace)]
+    posted = [m.start() for m in re.finditer(r"Call user32\.PostMessageA\(", trace)]
+    assert returned[0] < posted[0] < returned[1] < posted[1]
+    nulls = [m for m in handled_messages(trace) if m.hwnd == icon_window and m.name == "WM_NULL"]
+    assert len(nulls) == 2
 
 
 WM_LBUTTONUP, WM_RBUTTONUP = 0x202, 0x205  # the mouse messages the tray passes to the icon's window

@@ -95,6 +95,8 @@ class FakePlatform final : public platform::Platform {
       {"C:\\WINDOWS\\system32\\CONTROL.EXE", kArchive},
       {"C:\\WINDOWS\\system32\\command.com", kArchive},
       {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
+  // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
+  std::uint32_t version = 0x08930005;
   int screenWidth = 1024;
   int screenHeight = 768;
   platform::Point cursor{900, 740};
@@ -205,6 +207,8 @@ class FakePlatform final : public platform::Platform {
                 const std::string& data);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
+  // A failing Windows: RegCreateKeyExA refuses the key, which RegOpenKeyExA still opens.
+  void RefuseCreate(const std::string& path);
   int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---
@@ -212,6 +216,7 @@ class FakePlatform final : public platform::Platform {
   std::string GetEnvironmentVariableA(std::string_view name) override;
   std::string GetSystemDirectoryA() override;
   std::uint32_t GetFileAttributesA(std::string_view fileName) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,

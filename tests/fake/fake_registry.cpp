@@ -66,6 +66,7 @@ long FakePlatform::RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint
                                    std::uint32_t access, Hkey& result) {
   Record("RegCreateKeyExA(" + registry_.Name(root) + ", " + Quoted(subKey) + ", " +
          std::to_string(options) + ", " + std::to_string(access) + ")");
+  if (registry_.createRefused.contains(Lower(subKey))) return ERROR_ACCESS_DENIED;
   return OpenOrCreate(subKey, true, result);
 }
 
@@ -142,6 +143,10 @@ void FakePlatform::SetValue(const std::string& path, const std::string& name, st
 
 void FakePlatform::DenyWriteAccess(const std::string& path) {
   registry_.denied.insert(Lower(path));
+}
+
+void FakePlatform::RefuseCreate(const std::string& path) {
+  registry_.createRefused.insert(Lower(path));
 }
 
 }  // namespace fake

@@ -25,8 +25,9 @@ struct Registry {
   std::string Name(platform::Hkey key) const;
   bool WriteDenied(const std::string& lowerPath) const;
 
-  std::map<std::string, Key> keys;  // by lower-case path
-  std::set<std::string> denied;     // lower-case paths refused full access, and every key below
+  std::map<std::string, Key> keys;      // by lower-case path
+  std::set<std::string> denied;         // lower-case paths refused full access, and every key below
+  std::set<std::string> createRefused;  // lower-case paths that RegCreateKeyExA fails to open
   std::map<platform::Hkey, std::string> open;
 };
 

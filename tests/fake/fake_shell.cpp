@@ -83,6 +83,11 @@ std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
   return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
 }
 
+std::uint32_t FakePlatform::GetVersion() {
+  Record("GetVersion()");
+  return version;
+}
+
 void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
 }

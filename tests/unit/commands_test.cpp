@@ -22,6 +22,8 @@ class CommandTest : public ProgramTest {
   }
   // The title as last painted.
   std::string Title() const { return os.Texts().empty() ? "" : os.Texts().back().text; }
+  // What a screen reader names the screen by.
+  std::string WindowText() const { return os.WindowOf(os.Handle("TForm3")).params.title; }
   std::vector<std::string> Requests() const {
     return os.CallsTo({"ExitWindowsEx", "SetSystemPowerState", "WinExec", "WinHelpA"});
   }
@@ -57,6 +59,7 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
   Choose({GetParam().menuItem});
   ASSERT_TRUE(ScreenUp());
   EXPECT_EQ(Title(), GetParam().title);
+  EXPECT_EQ(WindowText(), GetParam().title);
   EXPECT_TRUE(Requests().empty());
   os.PressKey(VK_RETURN);
   os.Settle();
@@ -261,6 +264,84 @@ TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
             "WinHelpA(TApplication, \"D:\\Moved\\Dkthelp.hlp\", 2, 0)");
 }
 
+// --- Help on each Windows ---
+
+// What GetVersion reports: major version in the low byte, minor in the next, build above.
+constexpr std::uint32_t kWindows2000 = 0x08930005;
+constexpr std::uint32_t kWindowsXp = 0x0A280105;
+constexpr std::uint32_t kWindowsVista = 0x17700006;
+constexpr std::uint32_t kWindows10 = 0x4A65000A;
+
+const std::string kOpenPage =
+    "ShellExecuteA(TForm1, \"open\", \"C:\\Program Files\\Dusktray\\Dkthelp.htm\", NULL, NULL, 1)";
+
+std::string WinHelp(int command) {
+  return "WinHelpA(TForm1, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", " +
+         std::to_string(command) + ", 0)";
+}
+
+struct HelpCase {
+  const char* name;
+  std::uint32_t version;
+  std::intptr_t shellResult;  // what ShellExecuteA gives for the page
+  bool pageTried;
+  bool winHelp;
+};
+
+class HelpTest : public CommandTest, public testing::WithParamInterface<HelpCase> {};
+
+// Both roads to the help, the Help command and F1 in the menu once a form has been active.
+TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
+  os.version = GetParam().version;
+  os.shellExecuteResult = GetParam().shellResult;
+  Start();
+  Choose({"About"});
+  os.ClearCalls();
+  Choose({"Help"});
+  os.TrayMouse(WM_RBUTTONUP);
+  os.PressF1InMenu();
+  os.DismissMenu();
+  os.Settle();
+
+  std::vector<std::string> expected;
+  for (int command : {HELP_CONTENTS, HELP_CONTEXT}) {
+    if (GetParam().pageTried) expected.push_back(kOpenPage);
+    if (GetParam().winHelp) expected.push_back(WinHelp(command));
+  }
+  EXPECT_EQ(os.CallsTo({"ShellExecuteA", "WinHelpA"}), expected);
+  Exit();
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}).back(),
+            "WinHelpA(TApplication, \"C:\\Program Files\\Dusktray\\Dkthelp.hlp\", 2, 0)")
+      << "the end tells the help system, whichever way the help opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HelpTest,
+    testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false, true},
+                    HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
+                    HelpCase{"Vista", kWindowsVista, 42, true, false},
+                    HelpCase{"Windows10", kWindows10, 33, true, false},
+                    // ERROR_FILE_NOT_FOUND
+                    HelpCase{"Windows10PageMissing", kWindows10, 2, true, true},
+                    // SE_ERR_NOASSOC: no program opens a page
+                    HelpCase{"Windows10NoBrowser", kWindows10, 31, true, true},
+                    HelpCase{"Windows10Result32", kWindows10, 32, true, true}),
+    [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+
+TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {
+  os.version = kWindows10;
+  Start();
+  os.modulePath = "D:\\Moved\\Dusktray.exe";
+  Choose({"Help"});
+  EXPECT_EQ(os.CallsTo({"ShellExecuteA", "WinHelpA"}),
+            std::vector<std::string>{
+                "ShellExecuteA(TForm1, \"open\", \"D:\\Moved\\Dkthelp.htm\", NULL, NULL, 1)"});
+  Exit();
+  EXPECT_EQ(os.CallsTo({"WinHelpA"}),
+            std::vector<std::string>{"WinHelpA(TApplication, \"D:\\Moved\\Dkthelp.hlp\", 2, 0)"})
+      << "Help still sets the help file";
+}
+
 // --- While a command waits ---
 
 TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) {
@@ -271,6 +352,7 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
   os.ClearCalls();
   Choose({"Reboot   (Alt+5)"});
   EXPECT_EQ(Title(), "! Rebooting Your System");
+  EXPECT_EQ(WindowText(), "! Rebooting Your System");
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "no second modal display";
   EXPECT_TRUE(os.MessageBoxes().empty()) << "no error box";
   EXPECT_TRUE(

@@ -18,7 +18,7 @@ class ConfirmTest : public ProgramTest {
   // Shows the screen with `title` the way a command does, keeping the modal result.
   void ShowScreen(const std::string& title) {
     os.Do([this, title] {
-      Form3->Label2->SetCaption(title);
+      Form3->SetTitle(title);
       result = Form3->ShowModal();
     });
     os.Settle();
@@ -171,7 +171,7 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   EXPECT_EQ(screen.params.exStyle & WS_EX_TOPMOST, WS_EX_TOPMOST);
   EXPECT_EQ(screen.params.style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_POPUP);
   EXPECT_EQ(screen.lastShow, SW_SHOWMAXIMIZED);
-  EXPECT_EQ(screen.params.title, "");
+  EXPECT_EQ(screen.params.title, "! Shutting Down Your Computer") << "what a screen reader names";
   EXPECT_EQ((std::vector<int>{screen.params.x, screen.params.y, screen.params.width,
                               screen.params.height}),
             (std::vector<int>{0, 0, width, height}));

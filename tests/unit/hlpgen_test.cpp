@@ -1,6 +1,7 @@
 // The help-file generator, checked by reading its output back with a small reader of our own,
 // written from the format's description: the directory B+ tree, |SYSTEM, the compressed topic
-// blocks and the addresses that point into them, and the trees that find topics.
+// blocks and the addresses that point into them, and the trees that find topics. The HTML page
+// is read back as a browser finds its way in it: anchors, links, and the text without its tags.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "help_source.h"
 #include "hlp_writer.h"
+#include "html_writer.h"
 #include "lz77.h"
 
 namespace {
@@ -409,11 +412,16 @@ TEST(HlpgenFile, TopicsAndTheirAddressesReadBack) {
   }
 }
 
-TEST(HlpgenFile, DusktrayHelpReachesEveryTopicFromItsContents) {
+std::string dusktray_source() {
   std::ifstream in(DUSKTRAY_HELP_SOURCE);
   std::stringstream text;
   text << in.rdbuf();
-  const Read_help help = read_help(hlpgen::write_help_file(hlpgen::parse_help_source(text.str())));
+  return text.str();
+}
+
+TEST(HlpgenFile, DusktrayHelpReachesEveryTopicFromItsContents) {
+  const Read_help help =
+      read_help(hlpgen::write_help_file(hlpgen::parse_help_source(dusktray_source())));
 
   EXPECT_EQ(help.topic_at(help.maps.at(0)), &help.topics.front()) << "F1 opens the contents";
   std::set<const Read_topic*> reached{&help.topics.front()};
@@ -431,6 +439,85 @@ TEST(HlpgenFile, DusktrayHelpReachesEveryTopicFromItsContents) {
   }
   for (const Read_topic& t : help.topics) EXPECT_TRUE(reached.count(&t)) << t.title;
 }
+
+std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator();
+       ++m)
+    found.push_back((*m)[1]);
+  return found;
+}
+
+// What a reader sees of the page: the text without tags, the entities decoded.
+std::string page_text(const std::string& page) {
+  std::string text = std::regex_replace(page, std::regex("<[^>]*>"), "");
+  for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
+                                  std::pair{"&quot;", "\""}, std::pair{"&amp;", "&"}})
+    text = std::regex_replace(text, std::regex(entity), c);
+  return text;
+}
+
+TEST(HlpgenPage, DusktrayHelpHasEveryTopicInOrderAndEveryLinkLandsOnAnAnchor) {
+  const hlpgen::HelpSource source = hlpgen::parse_help_source(dusktray_source());
+  const std::string page = hlpgen::write_help_page(source);
+
+  std::vector<std::string> ids;
+  for (const hlpgen::Topic& t : source.topics) ids.push_back(t.id);
+  EXPECT_EQ(matches(page, "id=\"([^\"]*)\""), ids) << "one anchor a topic, in the source's order";
+
+  const std::string::size_type first_topic = page.find("<section");
+  ASSERT_NE(first_topic, std::string::npos);
+  EXPECT_EQ(matches(page.substr(0, first_topic), "href=\"#([^\"]*)\""), ids)
+      << "the contents list comes first and links to every topic";
+  const std::set<std::string> anchors(ids.begin(), ids.end());
+  for (const std::string& target : matches(page, "href=\"([^\"]*)\""))
+    EXPECT_TRUE(target.starts_with("#") && anchors.count(target.substr(1))) << target;
+
+  const std::string text = page_text(page.substr(first_topic));
+  std::string::size_type at = 0;
+  for (const hlpgen::Topic& t : source.topics) {
+    SCOPED_TRACE(t.id);
+    at = text.find(t.title, at);
+    ASSERT_NE(at, std::string::npos) << "the title";
+    for (const hlpgen::Paragraph& p : t.paragraphs) {
+      std::string words;
+      for (const hlpgen::Span& span : p.spans) words += span.text;
+      at = text.find(words, at);
+      ASSERT_NE(at, std::string::npos) << words;
+    }
+  }
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(matches(page, "<title>([^<]*)</title>"), std::vector<std::string>{source.title});
+}
+
+struct Page_case {
+  const char* text;      // the text of topic a, which is followed by topic b
+  const char* expected;  // a part of the page
+};
+
+class HlpgenPageMarkup : public testing::TestWithParam<Page_case> {};
+
+TEST_P(HlpgenPageMarkup, ShowsTheSourceAsHtml) {
+  const std::string page = hlpgen::write_help_page(hlpgen::parse_help_source(
+      std::string("@title T & <U>\n@topic a A\n") + GetParam().text + "\n@topic b B\nEnd.\n"));
+  EXPECT_NE(page.find(GetParam().expected), std::string::npos) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, HlpgenPageMarkup,
+    testing::Values(
+        Page_case{"x < y & z > \"w\"", "<p>x &lt; y &amp; z &gt; &quot;w&quot;</p>"},
+        Page_case{"", "<title>T &amp; &lt;U&gt;</title>"},
+        Page_case{"", "<li><a href=\"#a\">A</a></li>\n<li><a href=\"#b\">B</a></li>\n</ul>"},
+        Page_case{"", "<section id=\"a\">\n<h1>A</h1>\n"},
+        Page_case{"", "</section>\n<section id=\"b\">\n<h2>B</h2>\n<p>End.</p>\n</section>"},
+        Page_case{"See **bold** and [[b|the <B> topic]].",
+                  "<p>See <strong>bold</strong> and <a href=\"#b\">the &lt;B&gt; topic</a>.</p>"},
+        Page_case{"**[[b|Bold jump]]**", "<p><strong><a href=\"#b\">Bold jump</a></strong></p>"},
+        Page_case{"Intro\n- one\n  more\n- two\n\nAfter",
+                  "<p>Intro</p>\n<ul>\n<li>one more</li>\n<li>two</li>\n</ul>\n<p>After</p>"},
+        Page_case{"- last", "<li>last</li>\n</ul>\n</section>"}));
 
 TEST(HlpgenLz77, ExpandsToItsInput) {
   std::vector<Bytes> inputs{{}, {'x'}, Bytes(5000, 'a')};

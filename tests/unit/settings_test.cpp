@@ -28,6 +28,8 @@ class SettingsTest : public ProgramTest {
     return ticked.value_or(false);
   }
   const std::string kQuotedProgram = std::string("\"") + kProgram + "\"";
+  const std::string kNotSaved =
+      "Start With Windows could not be changed. Run Dusktray as administrator to change it.";
 };
 
 TEST_F(SettingsTest, FirstRunTicksShowWarningsOnlyAndWritesNothing) {
@@ -133,11 +135,17 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   EXPECT_TRUE(Ticked("Show Warnings"));
   EXPECT_FALSE(Ticked("Start With Windows"));
 
-  // With warnings on, a save deletes nothing it can reach and shows nothing.
+  // With warnings on, a save deletes nothing it can reach; only the tick that was not saved is
+  // told.
   os.ClearCalls();
-  Choose({"Options", "Start With Windows"});
-  EXPECT_TRUE(os.MessageBoxes().empty());
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Options", "Start With Windows"});
+  os.Settle();
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  EXPECT_EQ(os.OpenMessageBoxes()[0].text, kNotSaved);
   EXPECT_TRUE(os.CallsTo({"RegSetValueExA", "RegDeleteValueA"}).empty());
+  os.AnswerMessageBox();
+  os.Settle();
 
   os.ClearCalls();
   os.TrayMouse(WM_RBUTTONUP);
@@ -163,6 +171,123 @@ TEST_F(SettingsTest, WithoutWriteRightsBothReadAbsentAndAFailedWriteIsShown) {
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_EQ(os.Value(kOptionsKey, "SetMenu")->data, "x");
+}
+
+// --- "Start With Windows" where the Run key cannot be opened ---
+
+// How the Run key refuses the save, and whether a WinMenu stands in it.
+struct RunKey {
+  const char* name;
+  bool fullAccessRefused;  // as to a copy that is not elevated; else only creating it fails
+  bool winMenu;
+};
+
+std::string RunKeyName(const testing::TestParamInfo<RunKey>& info) { return info.param.name; }
+
+class UnsavedRunKeyTest : public SettingsTest, public testing::WithParamInterface<RunKey> {
+ protected:
+  void SetUp() override {
+    if (GetParam().winMenu) os.SetValue(kRunKey, "WinMenu", REG_SZ, kQuotedProgram);
+    if (GetParam().fullAccessRefused) {
+      os.DenyWriteAccess(kRunKey);
+    } else {
+      os.RefuseCreate(kRunKey);
+    }
+  }
+  void ToggleStartWithWindows() {
+    os.TrayMouse(WM_RBUTTONUP);
+    os.ChooseMenu({"Options", "Start With Windows"});
+    os.Settle();
+  }
+  // The information box, the only one open, while the program waits for it; then OK.
+  void NotSavedIsShown() {
+    ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+    ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+    const fake::MessageBox& box = os.OpenMessageBoxes()[0];
+    EXPECT_EQ(box.text, kNotSaved);
+    EXPECT_EQ(box.caption, "Dusktray");
+    EXPECT_EQ(box.type, MB_ICONINFORMATION | MB_OK);
+    os.AnswerMessageBox();
+    os.Settle();
+  }
+};
+
+class DisagreeingTickTest : public UnsavedRunKeyTest {};
+
+// Ticked where WinMenu is missing, or unticked where it stays: every save that leaves the two
+// apart is followed by the box, the one at Exit too; the tick keeps its new state.
+TEST_P(DisagreeingTickTest, EverySaveThatLeavesThemApartSaysSo) {
+  const bool present = GetParam().winMenu;
+  Start();
+  ASSERT_EQ(Ticked("Start With Windows"), present);
+  os.ClearCalls();
+  ToggleStartWithWindows();
+  const std::string runKey = "\"Software\\Microsoft\\Windows\\CurrentVersion\\Run\"";
+  EXPECT_TRUE(
+      InOrder(os.Calls(), {"RegCreateKeyExA(HKEY_LOCAL_MACHINE, " + runKey + ", 0, 983103)",
+                           "RegOpenKeyExA(HKEY_LOCAL_MACHINE, " + runKey + ", 983103)",
+                           "MessageBoxA(TApplication, \"" + kNotSaved + "\", \"Dusktray\", 64)"}))
+      << "the presence is checked after the save, as at start-up";
+  NotSavedIsShown();
+  EXPECT_EQ(Ticked("Start With Windows"), !present);
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu").has_value(), present);
+
+  Choose({"Options", "Show Warnings"});
+  NotSavedIsShown();
+  Exit();
+  NotSavedIsShown();
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_EQ(os.MessageBoxes().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothDirections, DisagreeingTickTest,
+    testing::Values(
+        RunKey{.name = "TickedWithoutWinMenu", .fullAccessRefused = true, .winMenu = false},
+        RunKey{.name = "UntickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
+    RunKeyName);
+
+class AgreeingTickTest : public UnsavedRunKeyTest {};
+
+// The tick says what the registry says: saves and Exit show nothing. A WinMenu that an
+// administrator made reads as absent where full access is refused, and the item is unticked.
+TEST_P(AgreeingTickTest, SavesAndExitShowNothing) {
+  Start();
+  EXPECT_EQ(Ticked("Start With Windows"), GetParam().winMenu && !GetParam().fullAccessRefused);
+  Choose({"Options", "Show Warnings"});
+  Exit();
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_TRUE(os.MessageBoxes().empty());
+  EXPECT_EQ(os.Value(kRunKey, "WinMenu").has_value(), GetParam().winMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AgreeingTickTest,
+    testing::Values(RunKey{.name = "NotElevated", .fullAccessRefused = true, .winMenu = false},
+                    RunKey{.name = "NotElevatedWithAnAdministratorsEntry",
+                           .fullAccessRefused = true,
+                           .winMenu = true},
+                    RunKey{
+                        .name = "TickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
+    RunKeyName);
+
+// The session's end saves without a box: nobody would answer it, and it would hold the end up.
+TEST_F(SettingsTest, TheSessionsEndSavesADisagreeingTickWithoutABox) {
+  os.DenyWriteAccess(kRunKey);
+  Start();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Options", "Start With Windows"});
+  os.Settle();
+  ASSERT_EQ(os.OpenMessageBoxes().size(), 1u);
+  os.AnswerMessageBox();
+  os.Settle();
+
+  os.ClearCalls();
+  os.EndSession();
+  os.Settle();
+  EXPECT_EQ(os.ExitCode(), 0);
+  EXPECT_EQ(os.MessageBoxes().size(), 1u);
+  EXPECT_TRUE(os.TrayIcons().empty());
 }
 
 TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {

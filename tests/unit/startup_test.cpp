@@ -213,10 +213,17 @@ const CommandInput kCommandInputs[] = {
     {"LeftClick", [](fake::FakePlatform& os) { os.TrayMouse(WM_LBUTTONUP); }, "Sleep(500)"},
 };
 
-// Every call by which one of the inputs' commands would reach the system or show a form.
-const std::initializer_list<std::string_view> kCommandCalls = {
-    "Sleep",          "PostMessageA", "ExitWindowsEx", "SetSystemPowerState",
-    "RegSetValueExA", "ShowWindow"};
+// No call by which one of the inputs' commands would reach the system or show a form. (The tray
+// menu itself still opens, and posts WM_NULL when it closes.)
+testing::AssertionResult StartedNoCommand(const fake::FakePlatform& os) {
+  std::vector<std::string> calls =
+      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegSetValueExA", "ShowWindow"});
+  if (std::size_t post = IndexOf(os.Calls(), "PostMessageA(#32769"); post < os.Calls().size()) {
+    calls.push_back(os.Calls()[post]);
+  }
+  if (calls.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "a command started: " << calls.front();
+}
 
 // Start-up can show an error box before all three forms are there: no room for the bitmap of the
 // About dialog's logo, then none for the screen's snapshot. The icon and the hot keys are live
@@ -246,7 +253,7 @@ TEST_P(EarlyInputTest, StartsNothingUntilStartUpHasFinished) {
   input.act(os);
   os.Settle();
   EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only start-up's box";
-  EXPECT_TRUE(os.CallsTo(kCommandCalls).empty());
+  EXPECT_TRUE(StartedNoCommand(os));
 
   AnswerBoxes(kBoxes - box);
   ASSERT_EQ(os.WaitingIn(), "WaitMessage");
@@ -296,7 +303,7 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.Settle();
   ASSERT_FALSE(os.Ended());
   EXPECT_EQ(os.OpenMessageBoxes().size(), 1u) << "only the end's box";
-  EXPECT_TRUE(os.CallsTo(kCommandCalls).empty());
+  EXPECT_TRUE(StartedNoCommand(os));
   EXPECT_EQ(os.FindOwnWindow("TForm3"), nullptr) << "no confirmation screen";
   EXPECT_EQ(os.FindOwnWindow("TAboutBox"), nullptr) << "no About dialog";
 

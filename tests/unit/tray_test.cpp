@@ -111,6 +111,30 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
   Exit();
 }
 
+// Microsoft's sequence for a notification icon's menu: its owner made the foreground window, the
+// menu, then a message posted to the icon's window as soon as the menu returns, before the choice
+// runs.
+TEST_F(TrayTest, TheIconsWindowGetsAMessageOnceTheMenuReturnsChosenOrNot) {
+  Start();
+  for (bool chosen : {false, true}) {
+    os.ClearCalls();
+    os.TrayMouse(WM_RBUTTONUP);
+    if (chosen) {
+      os.ChooseMenu({"Display Settings"});
+    } else {
+      os.DismissMenu();
+    }
+    os.Settle();
+    std::vector<std::string> expected = {"SetForegroundWindow(TApplication)",
+                                         "TrackPopupMenu(menu, 258, 900, 740, TApplication)",
+                                         "PostMessageA(TPUtilWindow, 0, 0, 0)"};
+    if (chosen) expected.push_back("WinExec(\"C:\\WINDOWS\\system32\\CONTROL.EXE DESK.CPL\", 1)");
+    EXPECT_TRUE(InOrder(os.Calls(), expected)) << (chosen ? "chosen" : "dismissed");
+    EXPECT_EQ(os.CallsTo({"PostMessageA"}).size(), 1u);
+  }
+  Exit();
+}
+
 TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
   os.SetValue(kRunKey, "WinMenu", REG_SZ, "\"D:\\old\\Dusktray.exe\"");
   Start();

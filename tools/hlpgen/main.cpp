@@ -1,15 +1,32 @@
-// hlpgen SOURCE OUTPUT: writes the help source SOURCE as the Windows Help file OUTPUT.
+// hlpgen SOURCE HELP PAGE: writes the help source SOURCE as the Windows Help file HELP and as the
+// HTML page PAGE.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "help_source.h"
 #include "hlp_writer.h"
+#include "html_writer.h"
+
+namespace {
+
+bool write_file(const char* path, std::string_view data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (out) return true;
+  std::cerr << path << ": cannot write\n";
+  std::remove(path);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: hlpgen SOURCE OUTPUT\n";
+  if (argc != 4) {
+    std::cerr << "usage: hlpgen SOURCE HELP PAGE\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -20,8 +37,11 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
   std::vector<std::uint8_t> help;
+  std::string page;
   try {
-    help = hlpgen::write_help_file(hlpgen::parse_help_source(text.str()));
+    const hlpgen::HelpSource source = hlpgen::parse_help_source(text.str());
+    help = hlpgen::write_help_file(source);
+    page = hlpgen::write_help_page(source);
   } catch (const hlpgen::SourceError& e) {
     std::cerr << argv[1] << ":" << e.line() << ": " << e.what() << "\n";
     return 1;
@@ -29,13 +49,6 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": " << e.what() << "\n";
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(help.data()), static_cast<std::streamsize>(help.size()));
-  out.close();
-  if (!out) {
-    std::cerr << argv[2] << ": cannot write\n";
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  const std::string_view help_bytes(reinterpret_cast<const char*>(help.data()), help.size());
+  return write_file(argv[2], help_bytes) && write_file(argv[3], page) ? 0 : 1;
 }

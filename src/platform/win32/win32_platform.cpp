@@ -86,8 +86,9 @@ std::string Win32Platform::GetSystemDirectoryA() {
 }
 
 std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
-  return ::GetFileAttributesA(Z(fileName).c_str());
+  return ::GetFileAttributesA(ZeroTerminated(fileName).c_str());
 }
+std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
 
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 

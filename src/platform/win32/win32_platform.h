@@ -12,6 +12,7 @@ class Win32Platform : public Platform {
   std::string GetEnvironmentVariableA(std::string_view name) override;
   std::string GetSystemDirectoryA() override;
   std::uint32_t GetFileAttributesA(std::string_view fileName) override;
+  std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,

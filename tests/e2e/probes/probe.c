@@ -17,6 +17,9 @@
  *   tray                         the notification area: one "tray" line with its window, then
  *                                one "icon" line per icon: tip left,top,right,bottom (screen)
  *   close CLASS [TITLE]          sends WM_CLOSE to the window found by class ("-" for any)
+ *   press CLASS VK               posts the key VK (hex) going down and up to the window found by
+ *                                class: its thread's pop-up menu takes it, when X keys do not
+ *                                reach the menu
  *   query-end EXE                what Windows does when another program refuses the session
  *                                end: WM_QUERYENDSESSION, then WM_ENDSESSION(FALSE), to every
  *                                top-level window of the process running EXE; prints answers
@@ -194,6 +197,19 @@ static int close_window(const char* cls, const char* title) {
   return answered ? 0 : 1;
 }
 
+static int press_key(const char* cls, const char* vk) {
+  HWND window = FindWindowA(cls, NULL);
+  if (!window) {
+    print_line("no window\n");
+    return 2;
+  }
+  WPARAM key = (WPARAM)strtoul(vk, NULL, 16);
+  BOOL posted = PostMessageA(window, WM_KEYDOWN, key, 1) &&
+                PostMessageA(window, WM_KEYUP, key, (LPARAM)0xC0000001u);
+  print_line("%s\n", posted ? "pressed" : "not posted");
+  return posted ? 0 : 1;
+}
+
 struct query_walk {
   const char* exe;
   UINT message;
@@ -338,6 +354,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
+  if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);
   if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
   if (strcmp(command, "logoff") == 0) return logoff();
   if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
@@ -346,7 +363,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
   if (strcmp(command, "raise-taskbar") == 0) return raise_taskbar();
   fprintf(stderr,
-          "usage: probe desktop|windows|children|dpi|text-height|tray|close|query-end|"
+          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|query-end|"
           "logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
   return 2;
 }

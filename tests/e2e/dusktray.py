@@ -112,6 +112,13 @@ class Dusktray:
         _, submenu = self.wine.wait_popups(self.process, count=2)
         return submenu
 
+    def option_marks(self) -> list[bool]:
+        """Whether Show Warnings and Start With Windows are ticked, as the Options sub-menu shows
+        them; the menu is closed again."""
+        options, _ = self.open_options()
+        self.close_menu()
+        return [item.checked for item in options.items]
+
     def close_menu(self) -> None:
         """Clicks on the empty desktop, which closes an open menu (keys pressed with xdotool do not
         reach a menu opened from the tray icon under Wine's virtual desktop)."""

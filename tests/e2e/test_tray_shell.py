@@ -56,26 +56,20 @@ def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
     assert wine.registry.query(OPTIONS_KEY, "SetMenu") == RegValue("REG_SZ", "Show Warnings")
     app.choose("Options", "Start With Windows")
     assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, True]
-    app.close_menu()
+    assert app.option_marks() == [False, True]
 
     app.choose("Options", "Show Warnings")
     assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
     app.choose("Options", "Start With Windows")
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [True, False]
-    app.close_menu()
+    assert app.option_marks() == [True, False]
 
 
 def test_options_are_read_at_start(wine, installed):
     wine.registry.add(OPTIONS_KEY, "SetMenu", "", "REG_SZ")
     wine.registry.add(RUN_KEY, "WinMenu", r'"D:\elsewhere\Dusktray.exe"')
     app = Dusktray(wine, installed)
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, True]
-    app.close_menu()
+    assert app.option_marks() == [False, True]
 
 
 def test_exit_removes_the_icon_and_ends_with_code_0(wine, app):
@@ -141,9 +135,7 @@ def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
     press_ok(wine, box)
     wait_for(lambda: not app.visible_windows(), "the box to close")
     assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, False]
-    app.close_menu()
+    assert app.option_marks() == [False, False]
 
 
 NOT_SAVED = "Start With Windows could not be changed. Run Dusktray as administrator to change it."
@@ -167,9 +159,7 @@ def test_start_with_windows_that_cannot_be_saved_says_so_and_stays_ticked(wine, 
     press_ok(wine, box)
     wait_for(lambda: not app.visible_windows(), "the box to close")
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [True, True]
-    app.close_menu()
+    assert app.option_marks() == [True, True]
 
     if end == "Exit":
         app.choose("Exit")

@@ -12,7 +12,8 @@ of that size, a fresh copy of one template prefix per size):
   screen's parts added one at a time and against the screen itself, in turn (confirm_bench
   parts); the median of the paired differences is what each costs over the bare form.
 
-    /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41] [--parts]
+    /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
+                                      [--parts]
 """
 
 import argparse
@@ -24,7 +25,9 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-import harness  # noqa: E402
+from display import Display  # noqa: E402
+from harness import BUILD, DEADLINE  # noqa: E402
+from wine_session import make_template, wine_env  # noqa: E402
 
 SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
 PARTS = ["+ snapshot", "+ panel", "+ title, sign", "+ buttons", "+ focus on show",
@@ -42,16 +45,16 @@ def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
     return out.read_text()
 
 
-def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int, parts: bool) -> dict:
-    harness.SCREEN = size
+def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int,
+            parts: bool) -> dict:
     width, height = size
-    xvfb = harness.Xvfb(folder / f"xvfb-{width}x{height}.log")
+    display = Display(folder, f"xvfb-{width}x{height}", size)
     prefix = folder / f"prefix-{width}x{height}"
     try:
         subprocess.run(["cp", "-a", str(template), str(prefix)], check=True)
-        env = harness._wine_env(prefix, xvfb.display, home)
-        run_logged(["wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", "Default",
-                    "/d", f"{width}x{height}", "/f"], env, folder, "reg", harness.DEADLINE)
+        env = wine_env(prefix, display.name, home)
+        run_logged(["wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops",
+                    "/v", "Default", "/d", f"{width}x{height}", "/f"], env, folder, "reg", DEADLINE)
         run_logged(["wineserver", "-w"], env, folder, "wait", 300)
         records = {}
         for mode in ("snapshot", "show", "parts") if parts else ("snapshot", "show"):
@@ -61,10 +64,10 @@ def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int
                              for line in out.splitlines() if line.startswith(mode)]
         return records
     finally:
-        env = harness._wine_env(prefix, xvfb.display, home)
+        env = wine_env(prefix, display.name, home)
         subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        xvfb.stop()
+        display.stop()
         shutil.rmtree(prefix, ignore_errors=True)
 
 
@@ -78,8 +81,10 @@ def report(size, records) -> None:
     print(f"  display size read   median {statistics.median(read):8.3f} µs")
     (bare_first, screen_first), *later = records["show"]
     bare, screen = zip(*later)
-    print(f"  bare form shown     median {statistics.median(bare):8.3f} ms   (first {bare_first:.1f} ms)")
-    print(f"  confirmation screen median {statistics.median(screen):8.3f} ms   (first {screen_first:.1f} ms)"
+    print(f"  bare form shown     median {statistics.median(bare):8.3f} ms   "
+          f"(first {bare_first:.1f} ms)")
+    print(f"  confirmation screen median {statistics.median(screen):8.3f} ms   "
+          f"(first {screen_first:.1f} ms)"
           f"   ratio of medians {statistics.median(screen) / statistics.median(bare):5.2f}")
     if "parts" not in records:
         return
@@ -88,14 +93,15 @@ def report(size, records) -> None:
         # The first run creates the windows.
         bare, form = zip(*[(b, f) for parts, b, f in records["parts"][len(PARTS):] if parts == n])
         extra = statistics.median(f - b for b, f in zip(bare, form))
-        print(f"    {label:18} bare {statistics.median(bare):8.3f} ms   form {statistics.median(form):8.3f} ms"
+        print(f"    {label:18} bare {statistics.median(bare):8.3f} ms   "
+              f"form {statistics.median(form):8.3f} ms"
               f"   ratio of medians {statistics.median(form) / statistics.median(bare):5.2f}"
               f"   median extra {extra:+7.3f} ms")
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--exe", type=Path, default=harness.BUILD / "bench" / "confirm_bench.exe")
+    parser.add_argument("--exe", type=Path, default=BUILD / "bench" / "confirm_bench.exe")
     parser.add_argument("--runs", type=int, default=41)
     parser.add_argument("--parts", action="store_true", help="also take the screen apart")
     args = parser.parse_args()
@@ -104,7 +110,7 @@ def main() -> None:
     with tempfile.TemporaryDirectory(prefix="confirm-bench-") as tmp:
         folder = Path(tmp)
         home, template = folder / "home", folder / "template"
-        harness.make_template(template, home, folder)
+        make_template(template, home, folder)
         for size in SIZES:
             report(size, measure(template, home, folder, size, args.exe, args.runs, args.parts))
 

@@ -26,7 +26,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-import harness  # noqa: E402
+from harness import DEADLINE, DUSKTRAY, PROBE, TRAY_BASELINE  # noqa: E402
+from wine_session import WineSession, make_template  # noqa: E402
 
 POLL = 0.005  # seconds between looks at the tray's trace
 
@@ -34,11 +35,11 @@ POLL = 0.005  # seconds between looks at the tray's trace
 class TrayTrace:
     """The +systray lines of the session's desktop, read as they are written."""
 
-    def __init__(self, session: harness.WineSession):
+    def __init__(self, session: WineSession):
         self.path = session.desktop.err_path
         self.offset = self.path.stat().st_size
 
-    def wait(self, event: str, timeout: float = harness.DEADLINE) -> str:
+    def wait(self, event: str, timeout: float = DEADLINE) -> str:
         """The owner window of the next `event` (show_icon, hide_icon) logged after the last one."""
         deadline = time.monotonic() + timeout
         pending = b""
@@ -56,7 +57,7 @@ class TrayTrace:
         raise TimeoutError(f"no {event} in the tray's trace within {timeout:.0f} s")
 
 
-def start_once(session: harness.WineSession, tray: TrayTrace, exe: Path) -> float:
+def start_once(session: WineSession, tray: TrayTrace, exe: Path) -> float:
     started = time.monotonic()
     program = session.start(exe, name="bench")
     owner = tray.wait("show_icon")
@@ -82,7 +83,7 @@ def resident_kb(pid: int) -> int:
     raise ValueError(f"no VmRSS for pid {pid}")
 
 
-def idle(session: harness.WineSession, exes: dict[str, Path], seconds: float) -> None:
+def idle(session: WineSession, exes: dict[str, Path], seconds: float) -> None:
     programs = {}
     for label, exe in exes.items():
         tray = TrayTrace(session)
@@ -95,32 +96,35 @@ def idle(session: harness.WineSession, exes: dict[str, Path], seconds: float) ->
     for label, program in programs.items():
         after = program.context_switches()
         resident[label] = resident_kb(program.pid)
-        cmdline = Path(f"/proc/{program.pid}/cmdline").read_bytes().replace(b"\0", b" ").decode().strip()
+        raw = Path(f"/proc/{program.pid}/cmdline").read_bytes()
+        cmdline = raw.replace(b"\0", b" ").decode().strip()
         print(f"  {label:9} pid {program.pid} ({cmdline}), {after['threads']} threads: "
               f"{after['main'] - before[label]['main']} voluntary switches of the main thread, "
               f"{after['all'] - before[label]['all']} of all threads in {seconds:.0f} s; "
               f"resident {resident[label] / 1024:.1f} MB")
-    print(f"  resident memory, program - baseline: {(resident['program'] - resident['baseline']) / 1024:+.1f} MB")
+    excess = resident["program"] - resident["baseline"]
+    print(f"  resident memory, program - baseline: {excess / 1024:+.1f} MB")
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--exe", type=Path, default=harness.DUSKTRAY, help="the program to measure")
+    parser.add_argument("--exe", type=Path, default=DUSKTRAY, help="the program to measure")
     parser.add_argument("--runs", type=int, default=10, help="measured starts of each program")
-    parser.add_argument("--idle", type=float, default=60, help="seconds of idle counting; 0 skips it")
+    parser.add_argument("--idle", type=float, default=60,
+                        help="seconds of idle counting; 0 skips it")
     args = parser.parse_args()
-    for exe in (args.exe, harness.TRAY_BASELINE, harness.PROBE):
+    for exe in (args.exe, TRAY_BASELINE, PROBE):
         if not exe.exists():
             parser.error(f"{exe} is missing: build the win32 preset first")
-    exes = {"baseline": harness.TRAY_BASELINE, "program": args.exe.resolve()}
+    exes = {"baseline": TRAY_BASELINE, "program": args.exe.resolve()}
 
     with tempfile.TemporaryDirectory(prefix="dusktray-bench-") as work:
         work = Path(work)
         home = work / "home"
         started = time.monotonic()
-        harness.make_template(work / "template", home, work)
+        make_template(work / "template", home, work)
         print(f"template prefix made in {time.monotonic() - started:.1f} s")
-        session = harness.WineSession(work / "template", work, home)
+        session = WineSession(work / "template", work, home)
         try:
             tray = TrayTrace(session)
             times = {label: [] for label in exes}

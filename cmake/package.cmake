@@ -1,6 +1,6 @@
 # The release package. `cmake --build --preset win32 --target package` writes
-# Dusktray-<major>.<minor>-win32.zip into the build tree, holding Dusktray.exe and Dkthelp.hlp
-# side by side, which is where the program looks for its help file. A user unzips it into any
+# Dusktray-<major>.<minor>-win32.zip into the build tree, holding Dusktray.exe, Dkthelp.hlp and
+# Dkthelp.htm side by side, which is where the program looks for its help. A user unzips it into any
 # folder; nothing else is installed. Include this after the target Dusktray exists.
 
 install(TARGETS Dusktray RUNTIME DESTINATION .)
@@ -11,7 +11,7 @@ set(CPACK_PACKAGE_NAME Dusktray)
 set(CPACK_PACKAGE_VENDOR Vernwood)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 set(CPACK_PACKAGE_FILE_NAME Dusktray-${CPACK_PACKAGE_VERSION}-win32)
-# The two files sit at the top of the zip: Explorer's "Extract All" already makes a folder
+# The files sit at the top of the zip: Explorer's "Extract All" already makes a folder
 # named after the zip.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 

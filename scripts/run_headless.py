@@ -10,8 +10,9 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-import harness  # noqa: E402
 from dusktray import Dusktray  # noqa: E402
+from harness import DUSKTRAY  # noqa: E402
+from wine_session import WineSession, make_template  # noqa: E402
 
 RUN = REPO / "build" / "run"
 SCREENSHOT = RUN / "dusktray.png"
@@ -22,17 +23,17 @@ def main() -> int:
     home, template, session_folder = RUN / "home", RUN / "template", RUN / "session"
     if not template.exists():
         print("Making a Wine prefix with a virtual desktop (once, about 15 s)...", flush=True)
-        harness.make_template(template, home, RUN)
+        make_template(template, home, RUN)
     shutil.rmtree(session_folder, ignore_errors=True)
     session_folder.mkdir()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    session = harness.WineSession(template, session_folder, home)
+    session = WineSession(template, session_folder, home)
     try:
-        app = Dusktray(session, harness.DUSKTRAY)
+        app = Dusktray(session, DUSKTRAY)
         app.open_menu()
-        shutil.copy(session.screenshot("dusktray").path, SCREENSHOT)
+        shutil.copy(session.display.screenshot("dusktray").path, SCREENSHOT)
         app.close_menu()
-        print(f"Dusktray is running on the virtual display {session.display}.")
+        print(f"Dusktray is running on the virtual display {session.display.name}.")
         print(f"A screenshot of it with its menu open: {SCREENSHOT}")
         print("Press Ctrl+C to end it.", flush=True)
         while app.process.running():

@@ -1,8 +1,9 @@
-// Every command of the program: the one table that makes the tray menu and the hot keys, and the
-// handlers that act on the machine, open one of its tools or open the help.
+// Every command of the program: the one table that makes the tray menu and the hot keys, and every
+// handler the table names, in the table's order, each with the steps it hands on to.
 #include <string>
 #include <vector>
 
+#include "about/about.h"
 #include "app/main_form.h"
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
@@ -25,7 +26,7 @@ struct Command {
   const char* caption;
   void (TForm1::*handler)(TObject* Sender);
   TMenuItem* TForm1::*parent;  // the item that opens the sub-menu it is in; null: the menu itself
-  char hotKey;                 // '1' to '7', or 0 for none
+  char hotKey;                 // a digit, or 0 for none
 };
 
 constexpr Command kCommands[] = {
@@ -97,6 +98,22 @@ void TForm1::SysHotKey1HotKey(TObject*, int Index) {
   (this->*command.handler)(sender);
 }
 
+void TForm1::TrayIcon1Click(TObject*) {
+  platform::Platform& os = forms::OS();
+  os.Sleep(500);
+  os.PostMessageA(os.GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+}
+
+void TForm1::Settings1Click(TObject*) {
+  forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
+}
+
+void TForm1::Standby1Click(TObject*) {
+  Application->ProcessMessages();
+  forms::OS().Sleep(100);
+  if (!Suspend()) Application->ShowMessage("Standby not Enabled on this System");
+}
+
 // The four session-ending commands go through the warnings gate and, with warnings on, the
 // confirmation screen, whose OK makes the request.
 void TForm1::SessionCommand(const SessionRequest& request) {
@@ -125,16 +142,6 @@ void TForm1::TaskHide() {
   os.ShowWindow(os.FindWindowA("Shell_TrayWnd", nullptr), SW_MINIMIZE);
 }
 
-void TForm1::Standby1Click(TObject*) {
-  Application->ProcessMessages();
-  forms::OS().Sleep(100);
-  if (!Suspend()) Application->ShowMessage("Standby not Enabled on this System");
-}
-
-void TForm1::Settings1Click(TObject*) {
-  forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
-}
-
 void TForm1::MSDOS1Click(TObject*) {
   platform::Platform& os = forms::OS();
   // 64-bit Windows has no command.com: the command interpreter the system names instead.
@@ -146,6 +153,18 @@ void TForm1::MSDOS1Click(TObject*) {
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
   if (!comspec.empty()) os.WinExec(Quoted(comspec), SW_SHOWNORMAL);
 }
+
+void TForm1::Warn1Click(TObject*) {
+  Warn1->Checked = !Warn1->Checked;
+  SaveChanges();
+}
+
+void TForm1::SWW1Click(TObject*) {
+  SWW1->Checked = !SWW1->Checked;
+  SaveChanges();
+}
+
+void TForm1::About1Click(TObject*) { AboutBox->Show(); }
 
 // The path is built afresh each time, so a program file that has moved finds its help file.
 void TForm1::Help1Click(TObject*) {
@@ -166,3 +185,5 @@ bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
   CallHelp = false;
   return true;
 }
+
+void TForm1::Exit1Click(TObject*) { Application->Terminate(); }

@@ -1,6 +1,7 @@
+// The main form's lifetime: its creation with the menu, the icon and the hot-key component, the
+// close query, the end, and the options' load and save. Its commands are in commands.cpp.
 #include "app/main_form.h"
 
-#include "about/about.h"
 #include "forms/application.h"
 #include "forms/graphics.h"
 #include "settings/options_store.h"
@@ -57,16 +58,6 @@ void TForm1::FormDestroy(TObject*) {
   forms::FreeAndNil(TrayIcon1);
 }
 
-void TForm1::Exit1Click(TObject*) { Application->Terminate(); }
-
-void TForm1::TrayIcon1Click(TObject*) {
-  platform::Platform& os = forms::OS();
-  os.Sleep(500);
-  os.PostMessageA(os.GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
-}
-
-void TForm1::About1Click(TObject*) { AboutBox->Show(); }
-
 // The options live in the check marks while the program runs; the registry has them between runs.
 
 bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
@@ -83,14 +74,4 @@ void TForm1::SaveChanges() {
   Application->ShowMessage(
       "Start With Windows could not be changed. Run Dusktray as administrator to change it.",
       MB_ICONINFORMATION | MB_OK);
-}
-
-void TForm1::Warn1Click(TObject*) {
-  Warn1->Checked = !Warn1->Checked;
-  SaveChanges();
-}
-
-void TForm1::SWW1Click(TObject*) {
-  SWW1->Checked = !SWW1->Checked;
-  SaveChanges();
 }

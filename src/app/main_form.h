@@ -38,37 +38,33 @@ class TForm1 : public forms::TForm {
   TMenuItem* N4;
   TMenuItem* N5;
 
-  // Settings store.
-  void SaveChanges();
-  bool CheckWarn();
-  bool CheckWind();
-  void Warn1Click(TObject* Sender);
-  void SWW1Click(TObject* Sender);
-
-  // Start-up and lifetime.
+  // Lifetime and the options (main_form.cpp).
   void FormCreate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormDestroy(TObject* Sender);
-  void Exit1Click(TObject* Sender);
+  void SaveChanges();
+  bool CheckWarn();
+  bool CheckWind();
 
-  // Tray icon.
+  // The commands (commands.cpp), in the order of their table: the handlers its rows name, the
+  // taskbar step of the session-ending ones, the help handler Help hands on to, and the hot keys'
+  // dispatch.
   void TrayIcon1Click(TObject* Sender);
-  void About1Click(TObject* Sender);
-
-  // System commands.
   void Settings1Click(TObject* Sender);
   void Standby1Click(TObject* Sender);
   void LogOffClick(TObject* Sender);
   void RestartClick(TObject* Sender);
   void Reboot1Click(TObject* Sender);
   void Shutdown2Click(TObject* Sender);
-  void MSDOS1Click(TObject* Sender);
-  void Help1Click(TObject* Sender);
   void TaskHide();
+  void MSDOS1Click(TObject* Sender);
+  void Warn1Click(TObject* Sender);
+  void SWW1Click(TObject* Sender);
+  void About1Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
   // The application's help handler: Help and F1 in the menu both come here.
   bool ApplicationHelp(std::uint32_t Command, std::uintptr_t Data, bool& CallHelp);
-
-  // Hot keys.
+  void Exit1Click(TObject* Sender);
   void SysHotKey1HotKey(TObject* Sender, int Index);
 
  private:

@@ -6,8 +6,9 @@ import time
 
 import pytest
 
-import harness
 from dusktray import FOLDER, Dusktray
+from harness import DUSKTRAY, PROBE
+from wine_session import WineSession, make_template
 
 
 @pytest.fixture(scope="session")
@@ -19,13 +20,13 @@ def wine_home(tmp_path_factory):
 @pytest.fixture(scope="session")
 def wine_template(tmp_path_factory, wine_home):
     """A fresh prefix with the virtual desktop switched on; sessions start from copies of it."""
-    if not harness.PROBE.exists():
-        pytest.fail(f"{harness.PROBE} is missing: build the win32 preset first "
+    if not PROBE.exists():
+        pytest.fail(f"{PROBE} is missing: build the win32 preset first "
                     "(cmake --preset win32 && cmake --build --preset win32)")
     folder = tmp_path_factory.mktemp("template")
     prefix = folder / "prefix"
     started = time.monotonic()
-    harness.make_template(prefix, wine_home, folder)
+    make_template(prefix, wine_home, folder)
     (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
     yield prefix
     shutil.rmtree(prefix, ignore_errors=True)  # over half a gigabyte; the logs stay
@@ -34,7 +35,7 @@ def wine_template(tmp_path_factory, wine_home):
 @pytest.fixture
 def wine(wine_template, wine_home, tmp_path):
     """A private Wine session with a taskbar; logs and screenshots stay in the test's tmp_path."""
-    session = harness.WineSession(wine_template, tmp_path, wine_home)
+    session = WineSession(wine_template, tmp_path, wine_home)
     yield session
     session.close()
 
@@ -42,9 +43,9 @@ def wine(wine_template, wine_home, tmp_path):
 @pytest.fixture
 def dusktray_exe():
     """The program under test; its tests are skipped until it has been built."""
-    if not harness.DUSKTRAY.exists():
-        pytest.skip(f"{harness.DUSKTRAY} has not been built")
-    return harness.DUSKTRAY
+    if not DUSKTRAY.exists():
+        pytest.skip(f"{DUSKTRAY} has not been built")
+    return DUSKTRAY
 
 
 @pytest.fixture

@@ -5,7 +5,10 @@ from __future__ import annotations
 import struct
 from pathlib import Path
 
-import harness
+from display import SCREEN, Rect, Screenshot
+from harness import REPO, wait_for
+from traces import Popup, relay_calls
+from wine_session import Window, WineSession
 
 TIP = "Dusktray"
 OPTIONS_KEY = r"HKLM\Software\Vernwood\Dusktray\1.0"
@@ -14,8 +17,8 @@ FOLDER = "Program Files/Dusktray"  # C:\Program Files\Dusktray: a path with a sp
 WINDOWS_PATH = r"C:\Program Files\Dusktray\Dusktray.exe"
 
 ICON_RED = (255, 0, 0)  # the monitor's frame in the program icon
-ICON_FILE = harness.REPO / "src" / "resources" / "dusktray.ico"
-SCREENSHOTS = harness.REPO / "build" / "screenshots"  # pictures for the README
+ICON_FILE = REPO / "src" / "resources" / "dusktray.ico"
+SCREENSHOTS = REPO / "build" / "screenshots"  # pictures for the README
 
 MENU = [
     "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)", "Restart Windows  (Alt+4)",
@@ -47,7 +50,8 @@ def icon_frame(size: int) -> list[tuple[int, int, int] | None]:
     return frame
 
 
-def assert_shows_icon_frame(shot: harness.Screenshot, rect: harness.Rect, masked_rows: int | None = None) -> None:
+def assert_shows_icon_frame(shot: Screenshot, rect: Rect,
+                            masked_rows: int | None = None) -> None:
     """`rect` shows the icon's frame of its size pixel for pixel, the ground through its
     transparent pixels as it is just outside the rect's top-left corner. Below `masked_rows` the
     mask is lost, and the transparent pixels are black."""
@@ -56,14 +60,16 @@ def assert_shows_icon_frame(shot: harness.Screenshot, rect: harness.Rect, masked
     expected = [p if p is not None else ground if i < masked else (0, 0, 0)
                 for i, p in enumerate(icon_frame(rect.width))]
     drawn = shot.pixels(rect)
-    wrong = [(i % rect.width, i // rect.width) for i, (p, q) in enumerate(zip(drawn, expected)) if p != q]
-    assert not wrong, f"{len(wrong)} pixels differ from the {rect.width} x {rect.height} frame, first at {wrong[:5]}"
+    wrong = [(i % rect.width, i // rect.width)
+             for i, (p, q) in enumerate(zip(drawn, expected)) if p != q]
+    assert not wrong, (f"{len(wrong)} pixels differ from the {rect.width} x {rect.height} frame, "
+                       f"first at {wrong[:5]}")
 
 
-def icon_in_cell(cell: harness.Rect) -> harness.Rect:
+def icon_in_cell(cell: Rect) -> Rect:
     """Where Wine's notification area draws an icon in its cell: 2 pixels inside each edge, at
     the taskbar's small icon size."""
-    return harness.Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2)
+    return Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2)
 
 
 def tray_masked_rows(size: int) -> int:
@@ -77,35 +83,47 @@ def tray_masked_rows(size: int) -> int:
 class Dusktray:
     """The running program in a Wine session; its pop-up menus are read from its +menu trace."""
 
-    def __init__(self, wine: harness.WineSession, exe: Path, debug=()):
+    def __init__(self, wine: WineSession, exe: Path, debug=()):
         self.wine = wine
         self.exe = exe
         self.process = wine.start(exe, debug=("+menu", *debug), name="Dusktray")
         self.icon = wine.wait_tray_icon(TIP)
 
-    def windows(self) -> list[harness.Window]:
+    def calls(self, function: str) -> list[str]:
+        """The argument lists of the program's calls of `function` ("user32.ExitWindowsEx") so
+        far, from its +relay trace."""
+        return relay_calls(self.process.trace(), function)
+
+    def windows(self) -> list[Window]:
         return [w for w in self.wine.windows() if w.exe.lower() == "dusktray.exe"]
 
-    def visible_windows(self) -> list[harness.Window]:
+    def visible_windows(self) -> list[Window]:
         return [w for w in self.windows() if w.visible and w.cls != "#32768"]
 
-    def open_menu(self) -> tuple[harness.Popup, harness.Window]:
-        self.wine.click(*self.icon.rect.center, button=3)
+    def open_menu(self) -> tuple[Popup, Window]:
+        self.wine.display.click(*self.icon.rect.center, button=3)
         [(menu, window)] = self.wine.wait_popups(self.process)
         return menu, window
 
-    def open_options(self) -> tuple[harness.Popup, harness.Window]:
+    def open_options(self) -> tuple[Popup, Window]:
         """Opens the menu and its Options sub-menu; returns the sub-menu."""
         menu, window = self.open_menu()
-        self.wine.move(*self.wine.item_center(menu, window, "Options"))
+        self.wine.display.move(*self.wine.item_center(menu, window, "Options"))
         _, submenu = self.wine.wait_popups(self.process, count=2)
         return submenu
+
+    def option_marks(self) -> list[bool]:
+        """Whether Show Warnings and Start With Windows are ticked, as the Options sub-menu shows
+        them; the menu is closed again."""
+        options, _ = self.open_options()
+        self.close_menu()
+        return [item.checked for item in options.items]
 
     def close_menu(self) -> None:
         """Clicks on the empty desktop, which closes an open menu (keys pressed with xdotool do not
         reach a menu opened from the tray icon under Wine's virtual desktop)."""
-        self.wine.click(harness.SCREEN[0] // 2, harness.SCREEN[1] // 3)
-        harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+        self.wine.display.click(SCREEN[0] // 2, SCREEN[1] // 3)
+        wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
 
     def choose(self, *path: str) -> None:
         """Clicks a menu item: choose("Exit"), choose("Options", "Show Warnings")."""
@@ -113,11 +131,11 @@ class Dusktray:
             menu, window = self.open_options()
         else:
             menu, window = self.open_menu()
-        self.wine.click(*self.wine.item_center(menu, window, path[-1]))
-        harness.wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+        self.wine.display.click(*self.wine.item_center(menu, window, path[-1]))
+        wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
 
 
-def browser(wine: harness.WineSession) -> Path:
+def browser(wine: WineSession) -> Path:
     """Plays the web browser: Wine's winebrowser, which the shell runs for an https address or an
     HTML page, starts the unix commands listed in HKCU\\Software\\Wine\\WineBrowser "Browsers" with
     the address as their last argument, a page's as a file:// URL of its unix path. This one
@@ -126,5 +144,5 @@ def browser(wine: harness.WineSession) -> Path:
     script = wine.folder / "browser"
     script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
     script.chmod(0o755)
-    wine.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
+    wine.registry.add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", str(script))
     return log

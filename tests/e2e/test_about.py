@@ -2,42 +2,35 @@
 is chosen, its keys, the place it keeps and the home page that reaches the browser."""
 
 import shutil
-import subprocess
 
-import pytest
-
-import harness
+from display import SCREEN, Rect, picture_pixels
 from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
+from harness import REPO, wait_for
+from wine_session import Window
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
-LOGO_JPG = harness.REPO / "src" / "resources" / "logo.jpg"
+LOGO_JPG = REPO / "src" / "resources" / "logo.jpg"
 HOMEPAGE = (255 + 37, 112 + 12)  # the middle of the Homepage button, in the client area
 
 
-def about_dialogs(app) -> list[harness.Window]:
+def about_dialogs(app) -> list[Window]:
     return [w for w in app.windows() if w.cls == "TAboutBox" and w.title == TITLE]
 
 
-def wait_shown(app) -> harness.Window:
-    return harness.wait_for(lambda: next((w for w in about_dialogs(app) if w.visible), None),
-                            "the About dialog to show")
+def wait_shown(app) -> Window:
+    return wait_for(lambda: next((w for w in about_dialogs(app) if w.visible), None),
+                    "the About dialog to show")
 
 
 def wait_hidden(app) -> None:
-    harness.wait_for(lambda: not any(w.visible for w in about_dialogs(app)),
-                     "the About dialog to hide")
+    wait_for(lambda: not any(w.visible for w in about_dialogs(app)),
+             "the About dialog to hide")
 
 
-def at(dialog: harness.Window, x: int, y: int) -> tuple[int, int]:
+def at(dialog: Window, x: int, y: int) -> tuple[int, int]:
     """A point of the dialog's client area on the screen."""
     return dialog.client.left + x, dialog.client.top + y
-
-
-def logo_pixels() -> list[tuple[int, int, int]]:
-    rgb = subprocess.run(["convert", str(LOGO_JPG), "-depth", "8", "rgb:-"], check=True,
-                         stdout=subprocess.PIPE).stdout
-    return [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
 
 
 def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
@@ -47,17 +40,17 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     dialog = wait_shown(app)
 
     assert (dialog.client.width, dialog.client.height) == (337, 175)
-    assert dialog.rect.left == (harness.SCREEN[0] - dialog.rect.width) // 2
-    assert dialog.rect.top == (harness.SCREEN[1] - dialog.rect.height) // 2
+    assert dialog.rect.left == (SCREEN[0] - dialog.rect.width) // 2
+    assert dialog.rect.top == (SCREEN[1] - dialog.rect.height) // 2
     assert [(c.cls, c.text) for c in wine.children(dialog)] == [("TPanel", ""), ("Button", "OK")], \
         "Homepage is drawn by the dialog: it has no window and never takes the focus"
 
     panel = at(dialog, 8, 8)
-    logo = harness.Rect(panel[0] + 48, panel[1] + 8, panel[0] + 48 + 114, panel[1] + 8 + 26)
-    icon = harness.Rect(panel[0] + 8, panel[1] + 8, panel[0] + 8 + 32, panel[1] + 8 + 32)
-    expected = logo_pixels()
+    logo = Rect(panel[0] + 48, panel[1] + 8, panel[0] + 48 + 114, panel[1] + 8 + 26)
+    icon = Rect(panel[0] + 8, panel[1] + 8, panel[0] + 8 + 32, panel[1] + 8 + 32)
+    expected = picture_pixels(LOGO_JPG)
     # Both sides decode with libjpeg-turbo; allow for another rounding all the same.
-    shot = wine.wait_screen(
+    shot = wine.display.wait_screen(
         lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                       for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
     assert_shows_icon_frame(shot, icon)
@@ -82,16 +75,16 @@ def test_esc_leaves_it_each_homepage_press_reaches_the_browser_and_enter_hides_i
     log = browser(wine)
     app.choose("About")
     dialog = wait_shown(app)
-    wine.key("Escape")
+    wine.display.key("Escape")
     for presses in (1, 2):
-        wine.click(*at(dialog, *HOMEPAGE))
-        harness.wait_for(lambda: log.exists() and log.read_text().count("\n") == presses,
-                         f"the browser to be started {presses} time(s)")
+        wine.display.click(*at(dialog, *HOMEPAGE))
+        wait_for(lambda: log.exists() and log.read_text().count("\n") == presses,
+                 f"the browser to be started {presses} time(s)")
     # Input is handled in the order it came, so Esc was handled before the first press.
     assert log.read_text().splitlines() == [HOME_PAGE, HOME_PAGE]
     assert wait_shown(app) == dialog
 
-    wine.key("Return")
+    wine.display.key("Return")
     wait_hidden(app)
     assert app.process.running()
 
@@ -100,30 +93,32 @@ def test_moved_dialog_comes_back_where_it_was_left(wine, app):
     app.choose("About")
     dialog = wait_shown(app)
     title_bar = (dialog.rect.left + 60, dialog.rect.top + 10)
-    wine.drag(title_bar, (title_bar[0] - 200, title_bar[1] - 150))
-    moved = harness.wait_for(
-        lambda: next((w for w in about_dialogs(app) if w.rect == dialog.rect.offset(-200, -150)), None),
+    wine.display.drag(title_bar, (title_bar[0] - 200, title_bar[1] - 150))
+    moved = wait_for(
+        lambda: next((w for w in about_dialogs(app)
+                      if w.rect == dialog.rect.offset(-200, -150)), None),
         "the dialog to be moved")
 
     ok = next(c for c in wine.children(moved) if c.text == "OK")
-    wine.click(*ok.rect.center)
+    wine.display.click(*ok.rect.center)
     wait_hidden(app)
     app.choose("About")
     assert wait_shown(app).rect == moved.rect
 
 
 def show_the_confirmation_screen(wine) -> None:
-    wine.key("alt+6")
+    wine.display.key("alt+6")
     # Its panel's frame is painted from inside the screen's modal display, so the display has
     # begun once it can be seen.
     panel_corner = (272, 240)
-    wine.wait_screen(lambda s: s.pixel(*panel_corner) == (255, 255, 255), "the confirmation screen")
+    wine.display.wait_screen(lambda s: s.pixel(*panel_corner) == (255, 255, 255),
+                             "the confirmation screen")
 
 
 def cancel_the_screen_and_wait_for_the_dialog(wine, app) -> None:
-    wine.key("Escape")
-    harness.wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)),
-                     "the dialog to be enabled again")
+    wine.display.key("Escape")
+    wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)),
+             "the dialog to be enabled again")
     assert not [w for w in app.windows() if w.cls == "TForm3" and w.visible]
 
 
@@ -136,7 +131,8 @@ def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app
     cancel_the_screen_and_wait_for_the_dialog(wine, app)
 
 
-def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_still_cancels(wine, app):
+def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_still_cancels(
+        wine, app):
     show_the_confirmation_screen(wine)
     assert wine.probe("raise-taskbar") == [["raised"]]  # the screen covers the icon
     app.choose("About")
@@ -145,5 +141,5 @@ def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_stil
     cancel_the_screen_and_wait_for_the_dialog(wine, app)
 
     ok = next(c for c in wine.children(dialog) if c.text == "OK")
-    wine.click(*ok.rect.center)
+    wine.display.click(*ok.rect.center)
     wait_hidden(app)

@@ -5,17 +5,18 @@ beside the exe that must not run, and the help viewer beside the exe, where Wine
 for it first."""
 
 import shutil
-import subprocess
 from pathlib import Path
 
 import pytest
 
-import harness
+from display import SCREEN, Rect, picture_pixels
 from dusktray import OPTIONS_KEY, SCREENSHOTS, Dusktray
+from harness import RECORDER, REPO, wait_for
+from traces import own_lines
 
-PANEL = harness.Rect(272, 240, 272 + 265, 240 + 89)
-TASKBAR_TOP = harness.SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
-WARNING_JPG = harness.REPO / "src" / "resources" / "warning.jpg"
+PANEL = Rect(272, 240, 272 + 265, 240 + 89)
+TASKBAR_TOP = SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
+WARNING_JPG = REPO / "src" / "resources" / "warning.jpg"
 RELAYED = [
     "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
     "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
@@ -26,25 +27,15 @@ RELAYED = [
 def start_traced(wine, installed, recorders=()):
     """Dusktray with the given recorders beside it and its calls of RELAYED traced."""
     for name in recorders:
-        shutil.copy2(harness.RECORDER, installed.parent / name)
+        shutil.copy2(RECORDER, installed.parent / name)
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
     return Dusktray(wine, installed, debug=("+relay",))
 
 
-def calls(app, function):
-    return harness.relay_calls(app.process.trace(), function)
-
-
 def visible_window(wine, exe, count):
-    return harness.wait_for(
+    return wait_for(
         lambda: len([w for w in wine.windows() if w.exe.lower() == exe and w.visible]) >= count,
         f"{count} visible window(s) of {exe}")
-
-
-def warning_sign():
-    rgb = subprocess.run(["convert", str(WARNING_JPG), "-depth", "8", "rgb:-"], check=True,
-                         stdout=subprocess.PIPE).stdout
-    return [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
 
 
 def screen_mismatches(shot, desktop):
@@ -52,11 +43,11 @@ def screen_mismatches(shot, desktop):
     even rows black edge to edge, odd rows the desktop (the taskbar's aside), the panel at its
     place with its frame, the title strip in the desktop's colour and the warning sign."""
     wrong = []
-    width, height = harness.SCREEN
+    width, height = SCREEN
     black = [(0, 0, 0)] * width
     for y in range(height):
-        row = shot.pixels(harness.Rect(0, y, width, y + 1))
-        expected = black if y % 2 == 0 else desktop.pixels(harness.Rect(0, y, width, y + 1))
+        row = shot.pixels(Rect(0, y, width, y + 1))
+        expected = black if y % 2 == 0 else desktop.pixels(Rect(0, y, width, y + 1))
         if PANEL.top <= y < PANEL.bottom:
             row[PANEL.left:PANEL.right] = expected[PANEL.left:PANEL.right]
         if (y % 2 == 0 or y < TASKBAR_TOP) and row != expected:
@@ -65,16 +56,16 @@ def screen_mismatches(shot, desktop):
             if len(wrong) > 20:
                 return wrong
     white = (255, 255, 255)
-    if shot.pixel(PANEL.left, PANEL.top) != white or shot.pixel(PANEL.left, PANEL.top + 44) != white:
+    if [shot.pixel(PANEL.left, PANEL.top), shot.pixel(PANEL.left, PANEL.top + 44)] != [white] * 2:
         wrong.append("the panel's raised frame is not at its place")
-    strip = harness.Rect(PANEL.left + 4, PANEL.top + 4, PANEL.right - 4, PANEL.top + 20)
+    strip = Rect(PANEL.left + 4, PANEL.top + 4, PANEL.right - 4, PANEL.top + 20)
     desktop_colour = desktop.pixel(width - 1, 0)
     if shot.count(desktop_colour, strip) < strip.width * strip.height // 2:
         wrong.append(f"the title strip is not in the desktop's colour {desktop_colour}")
     if not shot.count(white, strip):
         wrong.append("no white title text in the strip")
-    sign = harness.Rect(PANEL.left + 16, PANEL.top + 32, PANEL.left + 16 + 41, PANEL.top + 32 + 40)
-    expected = warning_sign()
+    sign = Rect(PANEL.left + 16, PANEL.top + 32, PANEL.left + 16 + 41, PANEL.top + 32 + 40)
+    expected = picture_pixels(WARNING_JPG)
     off = sum(1 for got, want in zip(shot.pixels(sign), expected)
               if max(abs(a - b) for a, b in zip(got, want)) > 3)
     if off:
@@ -88,41 +79,44 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     # board stays as drawn until it is clicked.
     wine.start("winemine", name="early")
     visible_window(wine, "winemine.exe", 1)
-    desktop = wine.settled_screenshot()
+    desktop = wine.display.settled_screenshot()
     app = start_traced(wine, installed)
     wine.start("winver", name="late")  # opened after start-up: not in the snapshot
     visible_window(wine, "winver.exe", 1)
-    above_taskbar = harness.Rect(0, 0, harness.SCREEN[0], TASKBAR_TOP)
-    assert wine.settled_screenshot().pixels(above_taskbar) != desktop.pixels(above_taskbar)
+    above_taskbar = Rect(0, 0, SCREEN[0], TASKBAR_TOP)
+    assert wine.display.settled_screenshot().pixels(above_taskbar) != desktop.pixels(above_taskbar)
 
     app.choose("ShutDown  (Alt+6)")
     try:
-        shown = wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen")
+        shown = wine.display.wait_screen(lambda s: not screen_mismatches(s, desktop),
+                                         "the confirmation screen")
     except TimeoutError:
-        pytest.fail("\n".join(screen_mismatches(wine.screenshot(), desktop)))
+        pytest.fail("\n".join(screen_mismatches(wine.display.screenshot(), desktop)))
     SCREENSHOTS.mkdir(parents=True, exist_ok=True)
     shutil.copy(shown.path, SCREENSHOTS / "confirm.png")
     [screen] = [w for w in wine.windows() if w.cls == "TForm3"]
-    assert screen.visible and screen.rect == harness.Rect(0, 0, *harness.SCREEN)
-    assert any('"! Shutting Down Your Computer"' in args for args in calls(app, "user32.DrawTextA"))
+    assert screen.visible and screen.rect == Rect(0, 0, *SCREEN)
+    assert any('"! Shutting Down Your Computer"' in args for args in app.calls("user32.DrawTextA"))
 
-    wine.key("Escape")
-    harness.wait_for(lambda: not [w for w in wine.windows() if w.cls == "TForm3" and w.visible],
-                     "the screen to close")
+    wine.display.key("Escape")
+    wait_for(lambda: not [w for w in wine.windows() if w.cls == "TForm3" and w.visible],
+             "the screen to close")
     assert app.process.running()
-    assert calls(app, "user32.ExitWindowsEx") == []
+    assert app.calls("user32.ExitWindowsEx") == []
 
     # Again, by hot key, and OK: the privilege, the request, the options saved, the end.
-    wine.key("alt+6")
-    wine.wait_screen(lambda s: not screen_mismatches(s, desktop), "the confirmation screen again")
-    wine.key("Return")
+    wine.display.key("alt+6")
+    wine.display.wait_screen(lambda s: not screen_mismatches(s, desktop),
+                             "the confirmation screen again")
+    wine.display.key("Return")
     assert app.process.exit_code() == 0
-    assert calls(app, "user32.ExitWindowsEx") == ["00000001,00000000"]
-    trace = harness.own_lines(app.process.trace())
-    order = [trace.index("Call advapi32.AdjustTokenPrivileges"), trace.index("Call user32.ExitWindowsEx"),
-             trace.index("Call advapi32.RegDeleteValueA"), trace.lower().index("call kernel32.exitprocess")]
+    assert app.calls("user32.ExitWindowsEx") == ["00000001,00000000"]
+    trace = own_lines(app.process.trace())
+    order = [trace.index("Call advapi32.AdjustTokenPrivileges"),
+             trace.index("Call user32.ExitWindowsEx"), trace.index("Call advapi32.RegDeleteValueA"),
+             trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)
-    assert calls(app, "kernel32.ExitProcess") == ["00000000"]
+    assert app.calls("kernel32.ExitProcess") == ["00000000"]
 
 
 TITLES = {
@@ -139,17 +133,17 @@ def screen_text(wine):
 
 def test_the_screens_window_text_names_the_command_and_follows_a_second_one(wine, app):
     for keys, title in TITLES.items():
-        wine.key(keys)
-        harness.wait_for(lambda: screen_text(wine) == title, f"the screen named {title!r}")
-        wine.key("Escape")
-        harness.wait_for(lambda: screen_text(wine) is None, "the screen to close")
+        wine.display.key(keys)
+        wait_for(lambda: screen_text(wine) == title, f"the screen named {title!r}")
+        wine.display.key("Escape")
+        wait_for(lambda: screen_text(wine) is None, "the screen to close")
 
-    wine.key("alt+6")
-    harness.wait_for(lambda: screen_text(wine) == TITLES["alt+6"], "the ShutDown screen")
-    wine.key("alt+5")
-    harness.wait_for(lambda: screen_text(wine) == TITLES["alt+5"], "the Reboot title in its place")
-    wine.key("Escape")
-    harness.wait_for(lambda: screen_text(wine) is None, "the screen to close")
+    wine.display.key("alt+6")
+    wait_for(lambda: screen_text(wine) == TITLES["alt+6"], "the ShutDown screen")
+    wine.display.key("alt+5")
+    wait_for(lambda: screen_text(wine) == TITLES["alt+5"], "the Reboot title in its place")
+    wine.display.key("Escape")
+    wait_for(lambda: screen_text(wine) is None, "the screen to close")
     assert app.process.running()
 
 
@@ -161,26 +155,27 @@ def test_the_screens_window_text_names_the_command_and_follows_a_second_one(wine
 ])
 def test_with_warnings_off_each_session_command_ends_the_session_at_once(
         wine, installed, keys, flags, privileged):
-    wine.reg_add(OPTIONS_KEY, "SetMenu", "Show Warnings")
+    wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
     app = start_traced(wine, installed)
-    wine.key(keys)
+    wine.display.key(keys)
     assert app.process.exit_code() == 0
-    assert calls(app, "user32.ExitWindowsEx") == [f"{flags},00000000"]
-    assert bool(calls(app, "advapi32.AdjustTokenPrivileges")) == privileged
-    assert not [args for args in calls(app, "user32.CreateWindowExA") if '"TForm3"' in args]
+    assert app.calls("user32.ExitWindowsEx") == [f"{flags},00000000"]
+    assert bool(app.calls("advapi32.AdjustTokenPrivileges")) == privileged
+    assert not [args for args in app.calls("user32.CreateWindowExA") if '"TForm3"' in args]
 
 
 def test_standby_asks_for_a_forced_suspend(wine, installed):
     app = start_traced(wine, installed)
-    wine.key("alt+2")
-    harness.wait_for(lambda: calls(app, "kernel32.SetSystemPowerState"), "the suspend request")
-    assert calls(app, "kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
-    assert calls(app, "advapi32.AdjustTokenPrivileges")
+    wine.display.key("alt+2")
+    wait_for(lambda: app.calls("kernel32.SetSystemPowerState"), "the suspend request")
+    assert app.calls("kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
+    assert app.calls("advapi32.AdjustTokenPrivileges")
     assert app.process.running()
 
 
 def records(folder: Path, name: str):
-    """What the recorder named `name` in `folder` logged (Windows names files without regard to case)."""
+    """What the recorder named `name` in `folder` logged (Windows names files without regard to
+    case)."""
     logs = [log for log in folder.glob("*.log") if log.stem.lower() == name.lower()]
     return [line.split("\t") for log in logs for line in log.read_text().splitlines()]
 
@@ -188,12 +183,13 @@ def records(folder: Path, name: str):
 def plant_decoys(installed: Path) -> None:
     """Recorders beside the exe, where a program started by its bare name is looked for first."""
     for name in ["CONTROL.EXE", "Command.com"]:
-        shutil.copy2(harness.RECORDER, installed.parent / name)
+        shutil.copy2(RECORDER, installed.parent / name)
 
 
 def started(app):
-    """The command lines and show commands of the program's WinExec calls, as the trace prints them."""
-    return [args.split(" ", 1)[1] for args in calls(app, "kernel32.WinExec")]
+    """The command lines and show commands of the program's WinExec calls, as the trace prints
+    them."""
+    return [args.split(" ", 1)[1] for args in app.calls("kernel32.WinExec")]
 
 
 def traced(command_line):
@@ -203,11 +199,11 @@ def traced(command_line):
 
 def test_display_settings_runs_the_control_panel_of_the_system_folder(wine, installed):
     plant_decoys(installed)
-    system = wine.install_system(harness.RECORDER, "control.exe").parent
+    system = wine.install_system(RECORDER, "control.exe").parent
     app = start_traced(wine, installed)
     app.choose("Display Settings")
     command_line = "C:\\windows\\system32\\CONTROL.EXE DESK.CPL"
-    assert harness.wait_for(lambda: records(system, "control"), "the control panel") == [
+    assert wait_for(lambda: records(system, "control"), "the control panel") == [
         ["cmdline", command_line]]
     assert started(app) == [traced(command_line)]
     assert not records(installed.parent, "control")
@@ -224,10 +220,10 @@ def test_ms_dos_prompt_runs_command_com_of_the_system_folder_or_else_comspec(
     assert not (system / "command.com").exists()
     plant_decoys(installed)
     for name in planted:
-        wine.install_system(harness.RECORDER, name)
+        wine.install_system(RECORDER, name)
     app = start_traced(wine, installed)
-    wine.key("alt+7")
-    assert harness.wait_for(lambda: records(system, recorder), recorder) == [["cmdline", command_line]]
+    wine.display.key("alt+7")
+    assert wait_for(lambda: records(system, recorder), recorder) == [["cmdline", command_line]]
     assert started(app) == [traced(command_line)]
     assert [name for name in ["command", "cmd"] if records(system, name)] == [recorder]
     assert not records(installed.parent, "command")
@@ -239,9 +235,10 @@ def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
     app.choose("Help")
     help_file = "C:\\Program Files\\Dusktray\\Dkthelp.hlp"
     [main_form] = [w for w in wine.windows() if w.cls == "TForm1"]
-    seen = harness.wait_for(lambda: len(records(folder, "winhlp32")) >= 2 and records(folder, "winhlp32"),
-                            "the help request")
-    assert seen == [["cmdline", "winhlp32.exe -x"], ["help", f"{main_form.hwnd:08x}", "3", "0", help_file]]
+    seen = wait_for(lambda: len(records(folder, "winhlp32")) >= 2 and records(folder, "winhlp32"),
+                    "the help request")
+    assert seen == [["cmdline", "winhlp32.exe -x"],
+                    ["help", f"{main_form.hwnd:08x}", "3", "0", help_file]]
 
     # At its end the program tells the help system that it no longer needs the file.
     app.choose("Exit")

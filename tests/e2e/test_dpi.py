@@ -10,9 +10,11 @@ import xml.etree.ElementTree as ET
 
 import pytest
 
-import harness
-from dusktray import (FOLDER, ICON_RED, SCREENSHOTS, Dusktray, assert_shows_icon_frame, icon_in_cell,
-                      tray_masked_rows)
+from display import SCREEN, Rect
+from dusktray import (FOLDER, ICON_RED, SCREENSHOTS, Dusktray, assert_shows_icon_frame,
+                      icon_in_cell, tray_masked_rows)
+from harness import wait_for
+from wine_session import Child, Window, WineSession
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 FONTS_KEY = r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"
@@ -40,12 +42,12 @@ def mul_div(number: int, numerator: int, denominator: int) -> int:
     return quotient if product >= 0 else -quotient
 
 
-def scaled(bounds, text_height: int, origin: tuple[int, int]) -> harness.Rect:
+def scaled(bounds, text_height: int, origin: tuple[int, int]) -> Rect:
     """Designed bounds (left, top, width, height) as the form library scales them, on the screen:
     the far edges are scaled too, so that neighbours that touch still touch."""
     left, top, width, height = bounds
-    return harness.Rect(*(mul_div(v, text_height, DESIGN_TEXT_HEIGHT)
-                          for v in (left, top, left + width, top + height))).offset(*origin)
+    return Rect(*(mul_div(v, text_height, DESIGN_TEXT_HEIGHT)
+                  for v in (left, top, left + width, top + height))).offset(*origin)
 
 
 def manifest(exe) -> ET.Element:
@@ -60,7 +62,8 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_system_dpi_awaren
     assert not names & {"trustInfo", "requestedExecutionLevel"}, "a level turns virtualization off"
     assert "dpiAwareness" not in names
     # Exactly "true": "true/pm" would claim per-monitor awareness.
-    assert [(e.tag, e.text) for e in root.iter() if e.tag.endswith("}dpiAware")] == [(DPI_AWARE, "true")]
+    assert [(e.tag, e.text) for e in root.iter() if e.tag.endswith("}dpiAware")] == [
+        (DPI_AWARE, "true")]
     assert "permonitor" not in ET.tostring(root, encoding="unicode").lower()
 
     identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
@@ -72,7 +75,7 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_system_dpi_awaren
     assert {os.get("Id") for os in supported} == SUPPORTED_OS
 
 
-def assert_nothing_clipped(window: harness.Window, children: list[harness.Child]) -> None:
+def assert_nothing_clipped(window: Window, children: list[Child]) -> None:
     """Every control lies inside its parent's client area."""
     clients = {window.hwnd: window.client, **{child.hwnd: child.client for child in children}}
     for child in children:
@@ -83,7 +86,7 @@ def assert_nothing_clipped(window: harness.Window, children: list[harness.Child]
 
 def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine, installed):
     for key in (DESKTOP_KEY, FONTS_KEY):
-        wine.reg_add(key, "LogPixels", "144", "REG_DWORD")
+        wine.registry.add(key, "LogPixels", "144", "REG_DWORD")
     assert wine.probe("dpi") == [["144"]]
     face, height = FONT
     [[measured]] = wine.probe("text-height", face, str(mul_div(height, 144, DESIGN_PPI)))
@@ -93,13 +96,13 @@ def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine,
 
     app = Dusktray(wine, installed)
     app.choose("About")
-    dialog = harness.wait_for(
+    dialog = wait_for(
         lambda: next((w for w in app.windows() if w.cls == "TAboutBox" and w.visible), None),
         "the About dialog")
     assert (dialog.client.width, dialog.client.height) == tuple(
         mul_div(v, text_height, DESIGN_TEXT_HEIGHT) for v in ABOUT_CLIENT)
-    assert dialog.rect.left == (harness.SCREEN[0] - dialog.rect.width) // 2
-    assert dialog.rect.top == (harness.SCREEN[1] - dialog.rect.height) // 2
+    assert dialog.rect.left == (SCREEN[0] - dialog.rect.width) // 2
+    assert dialog.rect.top == (SCREEN[1] - dialog.rect.height) // 2
     controls = wine.children(dialog)
     [ok] = [c for c in controls if c.text == "OK"]
     assert ok.rect == scaled(ABOUT_OK, text_height, (dialog.client.left, dialog.client.top))
@@ -107,40 +110,41 @@ def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine,
     # The program icon takes the large icon size, 48 pixels here, and shows the frame drawn for it.
     [panel] = [c for c in controls if c.cls == "TPanel"]
     left, top = (mul_div(v, text_height, DESIGN_TEXT_HEIGHT) for v in PROGRAM_ICON)
-    icon = harness.Rect(left, top, left + 48, top + 48).offset(panel.client.left, panel.client.top)
-    shot = wine.settled_screenshot("about")
+    icon = Rect(left, top, left + 48, top + 48).offset(panel.client.left, panel.client.top)
+    shot = wine.display.settled_screenshot("about")
     assert_shows_icon_frame(shot, icon)
     shutil.copy(shot.path, SCREENSHOTS / "about-144dpi.png")
 
-    wine.click(*ok.rect.center)
-    harness.wait_for(lambda: not app.visible_windows(), "the About dialog to hide")
-    wine.key("alt+6")
-    screen = harness.wait_for(
+    wine.display.click(*ok.rect.center)
+    wait_for(lambda: not app.visible_windows(), "the About dialog to hide")
+    wine.display.key("alt+6")
+    screen = wait_for(
         lambda: next((w for w in app.windows() if w.cls == "TForm3" and w.visible), None),
         "the confirmation screen")
-    assert screen.rect == harness.Rect(0, 0, *harness.SCREEN)
+    assert screen.rect == Rect(0, 0, *SCREEN)
     controls = wine.children(screen)
     [panel] = [c for c in controls if c.cls == "TPanel" and c.parent == screen.hwnd]
     assert panel.rect == scaled(CONFIRM_PANEL, text_height, (screen.client.left, screen.client.top))
     assert_nothing_clipped(screen, controls)
-    shutil.copy(wine.settled_screenshot("confirm").path, SCREENSHOTS / "confirm-144dpi.png")
-    wine.key("Escape")
-    harness.wait_for(lambda: not app.visible_windows(), "the screen to close")
+    shutil.copy(wine.display.settled_screenshot("confirm").path, SCREENSHOTS / "confirm-144dpi.png")
+    wine.display.key("Escape")
+    wait_for(lambda: not app.visible_windows(), "the screen to close")
 
 
 @pytest.fixture
 def wine_at_144(wine_template, wine_home, tmp_path):
     """A session at 144 pixels per inch from its start, its taskbar included, as Windows is."""
-    session = harness.WineSession(wine_template, tmp_path, wine_home, registry=[
+    session = WineSession(wine_template, tmp_path, wine_home, registry=[
         (key, "LogPixels", "144", "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
     yield session
     session.close()
 
 
 def test_at_144_pixels_per_inch_the_notification_area_shows_the_icon_drawn_for_24(wine_at_144,
-                                                                                dusktray_exe):
+                                                                                  dusktray_exe):
     app = Dusktray(wine_at_144, wine_at_144.install(dusktray_exe, FOLDER))
     icon = icon_in_cell(app.icon.rect)
     assert (icon.width, icon.height) == (24, 24), "the taskbar's small icon size at 144"
-    wine_at_144.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
-    assert_shows_icon_frame(wine_at_144.settled_screenshot("tray"), icon, tray_masked_rows(24))
+    wine_at_144.display.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
+    shot = wine_at_144.display.settled_screenshot("tray")
+    assert_shows_icon_frame(shot, icon, tray_masked_rows(24))

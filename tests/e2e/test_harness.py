@@ -3,7 +3,10 @@ probe's stand-ins for other programs: what these tests see is what Dusktray's sc
 
 import pytest
 
-import harness
+from display import SCREEN
+from harness import PROBE, TRAY_BASELINE
+from registry import RegValue
+from traces import relay_calls
 
 TIP = "Tray baseline"
 MAGENTA = (255, 0, 255)  # the baseline's icon
@@ -12,17 +15,18 @@ MAGENTA = (255, 0, 255)  # the baseline's icon
 @pytest.fixture
 def baseline(wine):
     """tray_baseline.exe with its menu traced, once its icon is in the notification area."""
-    program = wine.start(harness.TRAY_BASELINE, debug=["+menu"])
+    program = wine.start(TRAY_BASELINE, debug=["+menu"])
     return program, wine.wait_tray_icon(TIP)
 
 
 def test_icon_appears_in_the_notification_area(wine):
-    before = wine.screenshot()
-    wine.start(harness.TRAY_BASELINE)
+    before = wine.display.screenshot()
+    wine.start(TRAY_BASELINE)
     icon = wine.wait_tray_icon(TIP)
 
-    assert icon.rect.bottom == harness.SCREEN[1]
-    after = wine.wait_screen(lambda shot: shot.count(MAGENTA, icon.rect), "the icon to be drawn")
+    assert icon.rect.bottom == SCREEN[1]
+    after = wine.display.wait_screen(lambda shot: shot.count(MAGENTA, icon.rect),
+                                     "the icon to be drawn")
     assert after.pixel(*icon.rect.center) == MAGENTA
     assert before.count(MAGENTA, icon.rect) == 0
 
@@ -30,18 +34,18 @@ def test_icon_appears_in_the_notification_area(wine):
 def test_right_click_opens_the_menu_read_from_the_trace_and_a_click_chooses(wine, baseline):
     program, icon = baseline
 
-    wine.click(*icon.rect.center, button=3)
+    wine.display.click(*icon.rect.center, button=3)
     [(menu, window)] = wine.wait_popups(program)
     assert menu.captions == ["Baseline item", "-", "Checked item", "Options", "Exit"]
     assert [i.text for i in menu.items if i.checked] == ["Checked item"]
     assert menu.item("Options").submenu
 
-    wine.move(*wine.item_center(menu, window, "Options"))
+    wine.display.move(*wine.item_center(menu, window, "Options"))
     _, (submenu, _) = wine.wait_popups(program, count=2)
     assert submenu.captions == ["Sub checked", "Sub plain"]
     assert [i.checked for i in submenu.items] == [True, False]
 
-    wine.click(*wine.item_center(menu, window, "Exit"))
+    wine.display.click(*wine.item_center(menu, window, "Exit"))
     assert program.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
 
@@ -59,21 +63,23 @@ def test_session_end_reaches_the_program_which_ends_itself(wine):
     # only the trace tells that the program ended itself.
     wine.set_relay(include=["user32.ExitWindowsEx", "kernel32.ExitProcess"],
                    from_include=["probe", "tray_baseline"])
-    program = wine.start(harness.TRAY_BASELINE, debug=["+relay"])
+    program = wine.start(TRAY_BASELINE, debug=["+relay"])
     wine.wait_tray_icon(TIP)
 
-    logoff = wine.start(harness.PROBE, "logoff", debug=["+relay"])
+    logoff = wine.start(PROBE, "logoff", debug=["+relay"])
     assert logoff.exit_code() == 0
-    assert harness.relay_calls(logoff.trace(), "user32.ExitWindowsEx") == ["00000000,00000000"]
+    assert relay_calls(logoff.trace(), "user32.ExitWindowsEx") == ["00000000,00000000"]
     assert program.exit_code() == 0
-    assert harness.relay_calls(program.trace(), "kernel32.ExitProcess") == ["00000000"]
+    assert relay_calls(program.trace(), "kernel32.ExitProcess") == ["00000000"]
 
 
-def test_cancelled_session_end_and_a_new_notification_area_leave_the_program_running(wine, baseline):
+def test_cancelled_session_end_and_a_new_notification_area_leave_the_program_running(
+        wine, baseline):
     program, _ = baseline
 
     answers = wine.probe("query-end", "tray_baseline.exe")
-    assert [kind for kind, _, _ in answers] == ["query", "query", "end", "end"]  # its window and its IME
+    # Its window and its IME window.
+    assert [kind for kind, _, _ in answers] == ["query", "query", "end", "end"]
     assert all(answer == "1" for kind, _, answer in answers if kind == "query")
     wine.wait_tray_icon(TIP)
 
@@ -83,23 +89,23 @@ def test_cancelled_session_end_and_a_new_notification_area_leave_the_program_run
 
 
 def test_keys_reach_a_hot_key_that_another_program_then_cannot_take(wine):
-    holder = wine.start(harness.PROBE, "hold-hotkey", name="holder")
+    holder = wine.start(PROBE, "hold-hotkey", name="holder")
     holder.wait_output("ready")
 
-    wine.key("alt+3")
+    wine.display.key("alt+3")
     holder.wait_output("hotkey")
-    code, out = wine.run(harness.PROBE, "hold-hotkey")
+    code, out = wine.run(PROBE, "hold-hotkey")
     assert code == 1 and out.startswith("taken")
 
 
 def test_registry_values_round_trip_and_a_key_can_be_made_read_only(wine):
     key = "HKCU\\Software\\Vernwood\\Dusktray"
-    assert wine.reg_query(key, "SetMenu") is None
-    wine.reg_add(key, "SetMenu", "1", type="REG_DWORD")
-    assert wine.reg_query(key, "SetMenu") == harness.RegValue("REG_DWORD", "0x1")
-    assert wine.reg_delete(key, "SetMenu")
-    assert not wine.reg_delete(key, "SetMenu")
+    assert wine.registry.query(key, "SetMenu") is None
+    wine.registry.add(key, "SetMenu", "1", type="REG_DWORD")
+    assert wine.registry.query(key, "SetMenu") == RegValue("REG_DWORD", "0x1")
+    assert wine.registry.delete(key, "SetMenu")
+    assert not wine.registry.delete(key, "SetMenu")
 
     assert wine.probe("deny-write", key) == [["RegSetKeySecurity 0"]]
     with pytest.raises(RuntimeError):
-        wine.reg_add(key, "SetMenu", "1", type="REG_DWORD")
+        wine.registry.add(key, "SetMenu", "1", type="REG_DWORD")

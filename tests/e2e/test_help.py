@@ -1,6 +1,6 @@
-"""Help from the menu, and F1 in it, on each Windows, with the real Dkthelp.hlp and Dkthelp.htm beside
-the program: on Windows XP in Wine's own help viewer, on Windows 10 as the page in the browser, and
-in the viewer there too when the page is missing.
+"""Help from the menu, and F1 in it, on each Windows, with the real Dkthelp.hlp and Dkthelp.htm
+beside the program: on Windows XP in Wine's own help viewer, on Windows 10 as the page in the
+browser, and in the viewer there too when the page is missing.
 
 Wine's viewer keeps its topic text where another process cannot read it, so what Dusktray's Help
 shows is compared, pixel for pixel, with what the viewer shows when it opens the same file itself
@@ -10,19 +10,19 @@ import shutil
 from pathlib import Path
 from urllib.parse import unquote, urlparse
 
-import harness
 from dusktray import FOLDER, MENU, SCREENSHOTS, Dusktray, browser
+from harness import BUILD, DUSKTRAY, wait_for
 
-HELP_FILE = harness.BUILD / "Dkthelp.hlp"
-HELP_PAGE = harness.BUILD / "Dkthelp.htm"
+HELP_FILE = BUILD / "Dkthelp.hlp"
+HELP_PAGE = BUILD / "Dkthelp.htm"
 WHITE = (255, 255, 255)
 
 
 def install(wine, folder, windows, files=(HELP_FILE, HELP_PAGE)):
     """Dusktray in C:\\<folder> with `files` beside it, on the Windows that Wine plays ("winxp",
     "win10")."""
-    wine.reg_add("HKCU\\Software\\Wine", "Version", windows)
-    exe = wine.install(harness.DUSKTRAY, folder)
+    wine.registry.add("HKCU\\Software\\Wine", "Version", windows)
+    exe = wine.install(DUSKTRAY, folder)
     for file in files:
         shutil.copy2(file, exe.parent)
     return exe
@@ -41,32 +41,32 @@ def viewer(wine):
 
 def shown_topic(wine):
     """The viewer's topic area once it has been drawn and stopped changing."""
-    window = harness.wait_for(lambda: viewer(wine), "the help viewer")
+    window = wait_for(lambda: viewer(wine), "the help viewer")
     [text] = [c for c in wine.children(window) if c.cls.lower().startswith("richedit")]
     area = text.rect
     last = []
 
     def settled():
-        pixels = wine.screenshot("help").pixels(area)
+        pixels = wine.display.screenshot("help").pixels(area)
         drawn = pixels.count(WHITE) < len(pixels) * 0.98 and pixels == (last[-1] if last else None)
         last.append(pixels)
         return pixels if drawn else None
 
-    return harness.wait_for(settled, "the topic to be drawn", interval=0.3)
+    return wait_for(settled, "the topic to be drawn", interval=0.3)
 
 
 def contents_topic(wine, help_path):
     """The contents topic as the viewer shows it when it opens the file by itself."""
     wine.probe("close", "MS_WINHELP")
-    harness.wait_for(lambda: not viewer(wine), "the viewer to close")
+    wait_for(lambda: not viewer(wine), "the viewer to close")
     wine.start("winhlp32", help_path, name="viewer")
     return shown_topic(wine)
 
 
 def the_page_is_opened(log, exe):
     """The one address the browser was given: the page beside the program."""
-    [address] = harness.wait_for(lambda: log.exists() and log.read_text().splitlines(),
-                                 "the browser to be started")
+    [address] = wait_for(lambda: log.exists() and log.read_text().splitlines(),
+                         "the browser to be started")
     url = urlparse(address)
     assert url.scheme == "file"
     assert Path(unquote(url.path)).resolve() == (exe.parent / "Dkthelp.htm").resolve()
@@ -78,7 +78,7 @@ def test_on_windows_xp_help_opens_the_contents_topic_in_the_help_viewer(wine, du
     Dusktray(wine, exe).choose("Help")
     shown = shown_topic(wine)
     SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    shutil.copy(wine.screenshot("help").path, SCREENSHOTS / "winhelp.png")
+    shutil.copy(wine.display.screenshot("help").path, SCREENSHOTS / "winhelp.png")
     assert shown == contents_topic(wine, r"C:\Program Files\Dusktray\Dkthelp.hlp")
     assert not log.exists(), "the page beside it stays closed"
 
@@ -92,9 +92,9 @@ def test_a_moved_program_finds_its_help_file_in_the_new_folder(wine, dusktray_ex
 def test_without_its_help_file_the_viewer_complains_and_the_program_goes_on(wine, dusktray_exe):
     app = Dusktray(wine, install(wine, FOLDER, "winxp", files=()))
     app.choose("Help")
-    harness.wait_for(lambda: [w for w in wine.windows()
-                              if w.exe.lower() == "winhlp32.exe" and w.cls == "#32770" and w.visible],
-                     "the help viewer's message about the missing file")
+    wait_for(lambda: [w for w in wine.windows()
+                      if w.exe.lower() == "winhlp32.exe" and w.cls == "#32770" and w.visible],
+             "the help viewer's message about the missing file")
     assert app.process.running()
     menu, _ = app.open_menu()
     assert menu.captions == MENU
@@ -112,23 +112,24 @@ def test_on_windows_10_help_opens_the_page_beside_the_program_in_the_browser(win
     app.choose("Exit")
     assert app.process.exit_code() == 0
     # WinHelp hears only the end's quit notice for the help file, which Help still sets.
-    [quit_notice] = harness.relay_calls(app.process.trace(), "user32.WinHelpA")
+    [quit_notice] = app.calls("user32.WinHelpA")
     assert quit_notice.endswith(r'"C:\\Program Files\\Dusktray\\Dkthelp.hlp",00000002,00000000')
     assert not viewer(wine)
     assert len(log.read_text().splitlines()) == 1
 
 
-def test_on_windows_10_f1_in_the_menu_opens_the_page_once_a_dialog_has_been_active(wine, dusktray_exe):
+def test_on_windows_10_f1_in_the_menu_opens_the_page_once_a_dialog_has_been_active(
+        wine, dusktray_exe):
     exe = install(wine, FOLDER, "win10")
     log = page_browser(wine)
     app = Dusktray(wine, exe)
     app.choose("About")
-    dialog = harness.wait_for(
+    dialog = wait_for(
         lambda: next((w for w in app.windows() if w.cls == "TAboutBox" and w.visible), None),
         "the About dialog")
-    wine.click(*next(c for c in wine.children(dialog) if c.text == "OK").rect.center)
-    harness.wait_for(lambda: not any(w.cls == "TAboutBox" and w.visible for w in app.windows()),
-                     "the About dialog to close")
+    wine.display.click(*next(c for c in wine.children(dialog) if c.text == "OK").rect.center)
+    wait_for(lambda: not any(w.cls == "TAboutBox" and w.visible for w in app.windows()),
+             "the About dialog to close")
     app.open_menu()
     # F1 as the menu's thread gets it: X keys do not reach a menu opened from the tray here.
     assert wine.probe("press", "TApplication", "70") == [["pressed"]]

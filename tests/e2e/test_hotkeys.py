@@ -3,8 +3,9 @@ and the requests read from Wine's relay trace or from a recorder program in the 
 
 import pytest
 
-import harness
+from display import SCREEN, Rect
 from dusktray import Dusktray
+from harness import PROBE, RECORDER, wait_for
 
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
            "user32.DrawTextA", "user32.RegisterHotKey"]
@@ -15,7 +16,7 @@ PROMPT_STARTED = "cmdline\tC:\\windows\\system32\\command.com"
 @pytest.fixture
 def installed(installed, wine):
     """With a command.com recorder in the system folder, and its requests traced."""
-    wine.install_system(harness.RECORDER, "command.com")
+    wine.install_system(RECORDER, "command.com")
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
     return installed
 
@@ -25,12 +26,8 @@ def app(wine, installed):
     return Dusktray(wine, installed, debug=("+relay",))
 
 
-def calls(app, function):
-    return harness.relay_calls(app.process.trace(), function)
-
-
 def screen_savers(app):
-    return [c for c in calls(app, "user32.PostMessageA") if c.endswith(SCREEN_SAVER)]
+    return [c for c in app.calls("user32.PostMessageA") if c.endswith(SCREEN_SAVER)]
 
 
 def commands_started(wine):
@@ -43,58 +40,58 @@ def confirmation_screen(wine):
 
 
 def test_alt_6_shows_the_titled_confirmation_screen_and_esc_cancels(wine, app):
-    wine.key("alt+6")
-    [screen] = harness.wait_for(lambda: confirmation_screen(wine), "the confirmation screen")
-    assert screen.rect == harness.Rect(0, 0, *harness.SCREEN)
-    assert any('"! Shutting Down Your Computer"' in args for args in calls(app, "user32.DrawTextA"))
-    wine.key("Escape")
-    harness.wait_for(lambda: not confirmation_screen(wine), "the screen to close")
+    wine.display.key("alt+6")
+    [screen] = wait_for(lambda: confirmation_screen(wine), "the confirmation screen")
+    assert screen.rect == Rect(0, 0, *SCREEN)
+    assert any('"! Shutting Down Your Computer"' in args for args in app.calls("user32.DrawTextA"))
+    wine.display.key("Escape")
+    wait_for(lambda: not confirmation_screen(wine), "the screen to close")
     assert app.process.running()
-    assert calls(app, "user32.ExitWindowsEx") == []
+    assert app.calls("user32.ExitWindowsEx") == []
 
 
 def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(wine, app):
-    wine.key("alt+1")
-    harness.wait_for(lambda: screen_savers(app), "the screen-saver request")
-    wine.key("alt+2")
-    assert harness.wait_for(lambda: calls(app, "kernel32.SetSystemPowerState"), "the suspend") == [
+    wine.display.key("alt+1")
+    wait_for(lambda: screen_savers(app), "the screen-saver request")
+    wine.display.key("alt+2")
+    assert wait_for(lambda: app.calls("kernel32.SetSystemPowerState"), "the suspend") == [
         "ffffffff,ffffffff"]
-    wine.key("alt+7")
-    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    wine.display.key("alt+7")
+    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert len(screen_savers(app)) == 1
 
 
 def test_other_modifiers_and_keypad_digits_are_not_its_keys(wine, app):
-    wine.key("ctrl+alt+1", "shift+alt+1", "alt+KP_1", "alt+KP_End")
-    wine.key("alt+1")  # the program's own key, as the marker that the others have been handled
-    harness.wait_for(lambda: screen_savers(app), "the screen-saver request")
+    wine.display.key("ctrl+alt+1", "shift+alt+1", "alt+KP_1", "alt+KP_End")
+    wine.display.key("alt+1")  # the program's own key: the marker that the others were handled
+    wait_for(lambda: screen_savers(app), "the screen-saver request")
     assert len(screen_savers(app)) == 1
 
 
 def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
-    holder = wine.start(harness.PROBE, "hold-hotkey", name="holder")
+    holder = wine.start(PROBE, "hold-hotkey", name="holder")
     holder.wait_output("ready")
     app = Dusktray(wine, installed, debug=("+relay",))
-    registered = calls(app, "user32.RegisterHotKey")
+    registered = app.calls("user32.RegisterHotKey")
     assert [args.split(",")[1:] for args in registered] == [
         [f"{i:08x}", "00000001", f"{0x31 + i:08x}"] for i in range(7)]
 
-    wine.key("alt+3")
+    wine.display.key("alt+3")
     holder.wait_output("hotkey")
-    wine.key("alt+7")
-    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    wine.display.key("alt+7")
+    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert not confirmation_screen(wine)
-    assert calls(app, "user32.ExitWindowsEx") == []
+    assert app.calls("user32.ExitWindowsEx") == []
 
 
 def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     answers = [f[2] for f in wine.probe("query-end", "Dusktray.exe") if f[0] == "query"]
     assert set(answers) == {"1"}
-    wine.key("alt+1", "alt+7")
+    wine.display.key("alt+1", "alt+7")
     # The menu still works, and what it starts shows that the keys had their time.
     app.choose("MS-DOS Prompt  (Alt+7)")
-    assert harness.wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert screen_savers(app) == []
-    wine.key("alt+6")
+    wine.display.key("alt+6")
     app.choose("Display Settings")
     assert not confirmation_screen(wine)

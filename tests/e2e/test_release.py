@@ -10,7 +10,7 @@ import zipfile
 
 import pytest
 
-import harness
+from harness import BUILD, REPO
 
 DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
 SHARED, EXECUTE, WRITE = 0x10000000, 0x20000000, 0x80000000
@@ -45,14 +45,14 @@ def dos_date(epoch):
 
 
 def last_commit_time():
-    return int(subprocess.run(["git", "-C", str(harness.REPO), "log", "-1", "--format=%ct"],
+    return int(subprocess.run(["git", "-C", str(REPO), "log", "-1", "--format=%ct"],
                               check=True, capture_output=True, text=True).stdout)
 
 
 @pytest.mark.parametrize("source_date_epoch", [None, 1700000001])
 def test_zip_entries_carry_the_last_commits_date_or_source_date_epoch(
         dusktray_exe, tmp_path, source_date_epoch):
-    config = harness.BUILD / "CPackConfig.cmake"
+    config = BUILD / "CPackConfig.cmake"
     env = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
     if source_date_epoch:
         env["SOURCE_DATE_EPOCH"] = str(source_date_epoch)

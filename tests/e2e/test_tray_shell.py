@@ -5,16 +5,20 @@ import shutil
 
 import pytest
 
-import harness
-from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH, Dusktray,
-                      assert_shows_icon_frame, icon_in_cell)
-
+from display import SCREEN
+from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH,
+                      Dusktray, assert_shows_icon_frame, icon_in_cell)
+from harness import PROBE, wait_for
+from registry import RegValue
+from traces import handled_messages, own_lines, relay_calls, relay_returns
+from wine_session import Window
 
 
 def test_icon_with_tool_tip_and_no_visible_window(wine, app):
     assert app.icon.tip == TIP
-    assert app.icon.rect.bottom == harness.SCREEN[1]
-    shot = wine.wait_screen(lambda s: s.count(ICON_RED, app.icon.rect) > 0, "the icon to be drawn")
+    assert app.icon.rect.bottom == SCREEN[1]
+    shot = wine.display.wait_screen(lambda s: s.count(ICON_RED, app.icon.rect) > 0,
+                                    "the icon to be drawn")
     assert shot.count(ICON_RED, app.icon.rect) > 0
     assert app.windows(), "the program has its hidden windows"
     assert app.visible_windows() == []
@@ -23,8 +27,8 @@ def test_icon_with_tool_tip_and_no_visible_window(wine, app):
 def test_the_notification_area_shows_the_icon_drawn_for_16_pixels(wine, app):
     icon = icon_in_cell(app.icon.rect)
     assert (icon.width, icon.height) == (16, 16)
-    wine.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
-    assert_shows_icon_frame(wine.settled_screenshot("tray"), icon)
+    wine.display.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
+    assert_shows_icon_frame(wine.display.settled_screenshot("tray"), icon)
 
 
 def test_menu_opens_at_the_cursor_with_every_caption(wine, app):
@@ -34,14 +38,14 @@ def test_menu_opens_at_the_cursor_with_every_caption(wine, app):
     # Its top-left corner at the cursor, moved back into the work area (above the taskbar) where
     # it would leave it.
     taskbar = next(w for w in wine.windows() if w.cls == "Shell_TrayWnd")
-    assert window.rect.left == min(x, harness.SCREEN[0] - window.rect.width)
+    assert window.rect.left == min(x, SCREEN[0] - window.rect.width)
     assert window.rect.top == min(y, taskbar.rect.top - window.rect.height)
 
-    wine.move(*wine.item_center(menu, window, "Options"))
+    wine.display.move(*wine.item_center(menu, window, "Options"))
     _, (options, options_window) = wine.wait_popups(app.process, count=2)
     assert options.captions == ["Show Warnings", "Start With Windows"]
     assert [i.checked for i in options.items] == [True, False]
-    shot = wine.screenshot("menu")
+    shot = wine.display.screenshot("menu")
     SCREENSHOTS.mkdir(parents=True, exist_ok=True)
     shutil.copy(shot.path, SCREENSHOTS / "menu.png")
     app.close_menu()
@@ -49,33 +53,27 @@ def test_menu_opens_at_the_cursor_with_every_caption(wine, app):
 
 def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
     app.choose("Options", "Show Warnings")
-    assert wine.reg_query(OPTIONS_KEY, "SetMenu") == harness.RegValue("REG_SZ", "Show Warnings")
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") == RegValue("REG_SZ", "Show Warnings")
     app.choose("Options", "Start With Windows")
-    assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, True]
-    app.close_menu()
+    assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
+    assert app.option_marks() == [False, True]
 
     app.choose("Options", "Show Warnings")
-    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
     app.choose("Options", "Start With Windows")
-    assert wine.reg_query(RUN_KEY, "WinMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [True, False]
-    app.close_menu()
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    assert app.option_marks() == [True, False]
 
 
 def test_options_are_read_at_start(wine, installed):
-    wine.reg_add(OPTIONS_KEY, "SetMenu", "", "REG_SZ")
-    wine.reg_add(RUN_KEY, "WinMenu", r'"D:\elsewhere\Dusktray.exe"')
+    wine.registry.add(OPTIONS_KEY, "SetMenu", "", "REG_SZ")
+    wine.registry.add(RUN_KEY, "WinMenu", r'"D:\elsewhere\Dusktray.exe"')
     app = Dusktray(wine, installed)
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, True]
-    app.close_menu()
+    assert app.option_marks() == [False, True]
 
 
 def test_exit_removes_the_icon_and_ends_with_code_0(wine, app):
-    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
     app.choose("Exit")
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
@@ -94,8 +92,8 @@ def test_session_end_ends_it_after_its_options_are_written(wine, installed):
     wine.set_relay(include=["kernel32.ExitProcess", "advapi32.RegCreateKeyExA"],
                    from_include=["Dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
-    assert wine.reg_delete(OPTIONS_KEY) is False  # not there yet: nothing is written at start
-    wine.run(harness.PROBE, "logoff")
+    assert wine.registry.delete(OPTIONS_KEY) is False  # not there yet: nothing is written at start
+    wine.run(PROBE, "logoff")
     assert app.process.exit_code() == 0
     trace = app.process.trace().lower()
     assert trace.index("regcreatekeyexa") < trace.index("call kernel32.exitprocess(00000000)")
@@ -104,7 +102,7 @@ def test_session_end_ends_it_after_its_options_are_written(wine, installed):
 
 
 def test_cancelled_session_end_keeps_icon_and_menu(wine, app):
-    answers = [fields[2] for fields in wine.probe("query-end", "Dusktray.exe") if fields[0] == "query"]
+    answers = [f[2] for f in wine.probe("query-end", "Dusktray.exe") if f[0] == "query"]
     assert answers and set(answers) == {"1"}, answers
     assert app.process.running()
     menu, _ = app.open_menu()
@@ -114,14 +112,15 @@ def test_cancelled_session_end_keeps_icon_and_menu(wine, app):
     assert app.process.exit_code() == 0
 
 
-def error_box(app) -> harness.Window:
-    return harness.wait_for(
-        lambda: next((w for w in app.visible_windows() if w.cls == "#32770"), None), "the error box")
+def error_box(app) -> Window:
+    return wait_for(
+        lambda: next((w for w in app.visible_windows() if w.cls == "#32770"), None),
+        "the error box")
 
 
-def press_ok(wine, box: harness.Window) -> None:
+def press_ok(wine, box: Window) -> None:
     ok = next(c for c in wine.children(box) if c.text == "OK")
-    wine.click(*ok.rect.center)
+    wine.display.click(*ok.rect.center)
 
 
 def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
@@ -134,11 +133,9 @@ def test_denied_write_shows_the_error_box_and_the_program_carries_on(wine, app):
     assert box.title == "Dusktray"
     assert "Failed to set data for 'SetMenu'" in [c.text for c in wine.children(box)]
     press_ok(wine, box)
-    harness.wait_for(lambda: not app.visible_windows(), "the box to close")
-    assert wine.reg_query(OPTIONS_KEY, "SetMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [False, False]
-    app.close_menu()
+    wait_for(lambda: not app.visible_windows(), "the box to close")
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
+    assert app.option_marks() == [False, False]
 
 
 NOT_SAVED = "Start With Windows could not be changed. Run Dusktray as administrator to change it."
@@ -149,53 +146,53 @@ def test_start_with_windows_that_cannot_be_saved_says_so_and_stays_ticked(wine, 
     # As for a copy that is not elevated under User Account Control: the Run key, which Windows
     # does not virtualize, cannot be opened for writing.
     assert wine.probe("deny-write", RUN_KEY) == [["RegSetKeySecurity 0"]]
-    wine.set_relay(include=["user32.MessageBoxA", "kernel32.ExitProcess"], from_include=["dusktray"])
+    wine.set_relay(include=["user32.MessageBoxA", "kernel32.ExitProcess"],
+                   from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     app.choose("Options", "Start With Windows")
 
     box = error_box(app)
     assert box.title == "Dusktray"
     assert NOT_SAVED in [c.text for c in wine.children(box)]
-    [shown] = harness.relay_calls(app.process.trace(), "user32.MessageBoxA")
+    [shown] = app.calls("user32.MessageBoxA")
     assert shown.endswith(",00000040")  # MB_ICONINFORMATION | MB_OK
     press_ok(wine, box)
-    harness.wait_for(lambda: not app.visible_windows(), "the box to close")
-    assert wine.reg_query(RUN_KEY, "WinMenu") is None
-    options, _ = app.open_options()
-    assert [i.checked for i in options.items] == [True, True]
-    app.close_menu()
+    wait_for(lambda: not app.visible_windows(), "the box to close")
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    assert app.option_marks() == [True, True]
 
     if end == "Exit":
         app.choose("Exit")
         press_ok(wine, error_box(app))  # the end's save leaves them apart too
     else:
-        wine.run(harness.PROBE, "logoff")
+        wine.run(PROBE, "logoff")
     assert app.process.exit_code() == 0
-    trace = app.process.trace()
-    assert len(harness.relay_calls(trace, "user32.MessageBoxA")) == (2 if end == "Exit" else 1)
-    assert harness.relay_calls(trace, "kernel32.ExitProcess") == ["00000000"], "a clean end"
+    assert len(app.calls("user32.MessageBoxA")) == (2 if end == "Exit" else 1)
+    assert app.calls("kernel32.ExitProcess") == ["00000000"], "a clean end"
 
 
 def test_each_menu_is_followed_by_a_null_message_to_the_icons_window(wine, installed):
-    wine.set_relay(include=["user32.TrackPopupMenu", "user32.PostMessageA"], from_include=["dusktray"])
+    wine.set_relay(include=["user32.TrackPopupMenu", "user32.PostMessageA"],
+                   from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     app.open_menu()
     app.close_menu()
     app.choose("About")
     [icon_window] = wine.icon_windows()
-    trace = harness.own_lines(app.process.trace())
-    assert harness.relay_calls(trace, "user32.PostMessageA") == [f"{icon_window:08x},00000000,00000000,00000000"] * 2
+    trace = own_lines(app.process.trace())
+    assert relay_calls(trace, "user32.PostMessageA") == [
+        f"{icon_window:08x},00000000,00000000,00000000"] * 2
     returned = [m.start() for m in re.finditer(r"Ret  user32\.TrackPopupMenu\(", trace)]
     posted = [m.start() for m in re.finditer(r"Call user32\.PostMessageA\(", trace)]
     assert returned[0] < posted[0] < returned[1] < posted[1]
-    nulls = [m for m in harness.handled_messages(trace) if m.hwnd == icon_window and m.name == "WM_NULL"]
+    nulls = [m for m in handled_messages(trace) if m.hwnd == icon_window and m.name == "WM_NULL"]
     assert len(nulls) == 2
 
 
 WM_LBUTTONUP, WM_RBUTTONUP = 0x202, 0x205  # the mouse messages the tray passes to the icon's window
 
 
-def exit_with_the_save_failing(wine, installed, relay: list[str]) -> tuple[Dusktray, harness.Window]:
+def exit_with_the_save_failing(wine, installed, relay: list[str]) -> tuple[Dusktray, Window]:
     """Exit with the options key read-only and warnings unticked: the end's save fails, and its
     error box waits for OK while the icon and the hot keys are still there. The program's calls
     of the `relay` functions are traced."""
@@ -204,7 +201,7 @@ def exit_with_the_save_failing(wine, installed, relay: list[str]) -> tuple[Duskt
     app = Dusktray(wine, installed, debug=("+relay",))
     app.choose("Options", "Show Warnings")
     press_ok(wine, error_box(app))
-    harness.wait_for(lambda: not app.visible_windows(), "the toggle's box to close")
+    wait_for(lambda: not app.visible_windows(), "the toggle's box to close")
     app.choose("Exit")
     box = error_box(app)
     assert box.title == "Dusktray"
@@ -218,7 +215,7 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     [icon_window] = wine.icon_windows()
 
     def handled(message) -> int:
-        return len([m for m in harness.handled_messages(app.process.trace()) if message(m)])
+        return len([m for m in handled_messages(app.process.trace()) if message(m)])
 
     def crashed() -> bool:
         return "page fault" in app.process.trace()
@@ -226,53 +223,52 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     # Each input is followed until the program's window procedure has returned from it: a menu
     # choice is carried out inside the icon's right-button message.
     for what, act, message in [
-        ("Alt+6", lambda: wine.key("alt+6"), lambda m: m.name == "WM_HOTKEY"),
+        ("Alt+6", lambda: wine.display.key("alt+6"), lambda m: m.name == "WM_HOTKEY"),
         ("ShutDown from the menu", lambda: app.choose("ShutDown  (Alt+6)"),
          lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
         ("About from the menu", lambda: app.choose("About"),
          lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
-        ("a left click on the icon", lambda: wine.click(*app.icon.rect.center),
+        ("a left click on the icon", lambda: wine.display.click(*app.icon.rect.center),
          lambda m: m.hwnd == icon_window and m.lparam == WM_LBUTTONUP),
     ]:
         before = handled(message)
         act()
-        harness.wait_for(lambda: handled(message) > before or crashed(), f"{what} to be handled")
+        wait_for(lambda: handled(message) > before or crashed(), f"{what} to be handled")
         assert not crashed(), f"the program crashed on {what}"
 
     press_ok(wine, box)
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
-    trace = app.process.trace()
-    assert "page fault" not in trace
-    created = harness.relay_calls(trace, "user32.CreateWindowExA")
+    assert not crashed()
+    created = app.calls("user32.CreateWindowExA")
     assert not [args for args in created if '"TForm3"' in args or '"TAboutBox"' in args]
-    assert harness.relay_calls(trace, "user32.ExitWindowsEx") == []
-    assert not [args for args in harness.relay_calls(trace, "user32.PostMessageA") if ",00000112," in args]
-    assert harness.relay_calls(trace, "kernel32.Sleep") == [], "the left click's wait"
+    assert app.calls("user32.ExitWindowsEx") == []
+    assert not [args for args in app.calls("user32.PostMessageA") if ",00000112," in args]
+    assert app.calls("kernel32.Sleep") == [], "the left click's wait"
 
 
 def test_a_session_end_while_the_ends_error_box_is_up_ends_the_process_at_once(wine, installed):
     app, _ = exit_with_the_save_failing(wine, installed, relay=["kernel32.ExitProcess"])
-    wine.run(harness.PROBE, "logoff")  # another program ends the session
+    wine.run(PROBE, "logoff")  # another program ends the session
     assert app.process.exit_code() == 0
-    trace = app.process.trace()
-    assert "page fault" not in trace
+    assert "page fault" not in app.process.trace()
     # Wine's kill after the notice also gives exit code 0: only the program's own call shows that
     # it ended itself.
-    assert harness.relay_calls(trace, "kernel32.ExitProcess") == ["00000000"]
+    assert app.calls("kernel32.ExitProcess") == ["00000000"]
 
 
 def test_new_notification_area_gets_the_icon_back(wine, app):
     added = wine.desktop.trace().count("add_icon")
     assert wine.probe("tray-reset", "Dusktray.exe")[0][0] == "deleted"
-    harness.wait_for(lambda: wine.desktop.trace().count("add_icon") > added, "the icon to be added again")
+    wait_for(lambda: wine.desktop.trace().count("add_icon") > added, "the icon to be added again")
     app.icon = wine.wait_tray_icon(TIP)
     menu, _ = app.open_menu()
     assert menu.captions == MENU
     app.close_menu()
 
 
-def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_filter(wine, installed):
+def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_filter(
+        wine, installed):
     # An elevated copy would otherwise never hear of a restarted Explorer; Wine has no such
     # filter, so the call itself is what can be seen.
     wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx"],
@@ -281,32 +277,32 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
     app.choose("Exit")
     assert app.process.exit_code() == 0
     trace = app.process.trace()
-    registered = harness.relay_calls(trace, "user32.RegisterWindowMessageA")
-    message = int(harness.relay_returns(trace, "user32.RegisterWindowMessageA")[
+    registered = relay_calls(trace, "user32.RegisterWindowMessageA")
+    message = int(relay_returns(trace, "user32.RegisterWindowMessageA")[
         next(i for i, args in enumerate(registered) if args.endswith(' "TaskbarCreated"'))], 16)
     [icon_window] = wine.icon_windows()
-    assert harness.relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
+    assert relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
         f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
 
 
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
     app = Dusktray(wine, wine.install(dusktray_exe, "Werkzeuge für Jörg/Dusktray"))
     app.choose("Options", "Start With Windows")
-    assert wine.reg_query(RUN_KEY, "WinMenu") == harness.RegValue(
+    assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue(
         "REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"')
 
 
 def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
     wine.set_relay(include=["kernel32.Sleep", "user32.PostMessageA"], from_include=["Dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
-    wine.click(*app.icon.rect.center, times=2)  # a double click: two releases
+    wine.display.click(*app.icon.rect.center, times=2)  # a double click: two releases
 
     def requests():
-        found = harness.relay_calls(app.process.trace(), "user32.PostMessageA")
+        found = app.calls("user32.PostMessageA")
         return found if len(found) >= 2 else None
 
-    posts = harness.wait_for(requests, "two screen-saver requests")
-    sleeps = harness.relay_calls(app.process.trace(), "kernel32.Sleep")
+    posts = wait_for(requests, "two screen-saver requests")
+    sleeps = app.calls("kernel32.Sleep")
     assert [call.split(",")[1:] for call in posts] == [["00000112", "0000f140", "00000000"]] * 2
     assert sleeps == ["000001f4", "000001f4"]
 
@@ -321,7 +317,7 @@ def test_no_window_shows_when_started_maximised_or_minimised(wine, installed, ho
 
 def test_a_second_copy_shows_a_second_icon(wine, app, installed):
     second = wine.start(installed, name="second")
-    harness.wait_for(lambda: len([i for i in wine.tray_icons() if i.tip == TIP]) == 2,
-                     "a second Dusktray icon")
+    wait_for(lambda: len([i for i in wine.tray_icons() if i.tip == TIP]) == 2,
+             "a second Dusktray icon")
     assert second.running() and app.process.running()
     assert not [w for w in wine.windows() if w.exe.lower() == "dusktray.exe" and w.visible]

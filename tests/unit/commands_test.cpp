@@ -2,7 +2,9 @@
 // of the session-ending ones, and what may happen while a command waits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <set>
 
 #include "app/main_form.h"
 #include "program_fixture.h"
@@ -319,6 +321,53 @@ TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {
   EXPECT_EQ(os.CallsTo({"WinHelpA"}),
             std::vector{WinHelpCall("TApplication", "D:\\Moved\\Dkthelp.hlp", HELP_QUIT)})
       << "Help still sets the help file";
+}
+
+// --- The menu's captions and the hot keys ---
+
+// A caption's "(Alt+N)" promises that Alt+N is the program's and does what the item does; Alt+1,
+// the screen saver's, is the one key no item announces.
+TEST_F(CommandTest, EveryCaptionsAltKeyIsRegisteredAndRunsItsItem) {
+  Start();
+  os.TrayMouse(WM_RBUTTONUP);
+  os.Settle();
+  const std::vector<fake::MenuEntry> items = os.LastMenu().items;
+  os.DismissMenu();
+  os.Settle();
+
+  // What the user and the system see: the requests, and the screen's title, which is cancelled.
+  auto effect = [this](const std::function<void()>& command) {
+    os.ClearCalls();
+    command();
+    std::vector<std::string> seen = Requests();
+    if (ScreenUp()) {
+      seen.push_back("screen " + Title());
+      os.PressKey(VK_ESCAPE);
+      os.Settle();
+    }
+    return seen;
+  };
+  std::set<char> announced{'1'};
+  for (const fake::MenuEntry& item : items) {
+    std::size_t key = item.text.rfind("(Alt+");
+    if (key == std::string::npos) continue;
+    const char digit = item.text[key + 5];
+    announced.insert(digit);
+    auto press = [&] {
+      os.PressHotKey(MOD_ALT, digit);
+      os.Settle();
+    };
+    std::vector<std::string> chosen = effect([&] { Choose({item.text}); });
+    EXPECT_FALSE(chosen.empty()) << item.text;
+    EXPECT_EQ(effect(press), chosen) << item.text;
+  }
+  std::set<char> registered;
+  for (const auto& [window, combination] : os.HotKeys()) {
+    EXPECT_EQ(combination.first, MOD_ALT);
+    registered.insert(static_cast<char>(combination.second));
+  }
+  EXPECT_EQ(registered, announced);
+  Exit();
 }
 
 // --- While a command waits ---

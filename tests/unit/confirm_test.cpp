@@ -38,7 +38,7 @@ class ConfirmTest : public ProgramTest {
     os.Settle();
     EXPECT_EQ(os.WaitingIn(), "WaitMessage");
     EXPECT_EQ(os.Calls().back(), Call("ShowWindow", "TApplication", SW_HIDE));
-    EXPECT_EQ(os.HotKeys().size(), 7u);
+    EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   }
   void ShutDownIsConfirmedAsUsual() {
     Choose({"ShutDown  (Alt+6)"});

@@ -15,12 +15,12 @@ class HotKeyTest : public ProgramTest {
 TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
   Start();
   std::vector<std::string> expected;
-  for (int id = 0; id < 7; ++id) {
+  for (std::size_t id = 0; id < kHotKeyCount; ++id) {
     expected.push_back(Call("RegisterHotKey", kHotKeyWindow, id, MOD_ALT, '1' + id));
   }
   EXPECT_EQ(os.CallsTo({"RegisterHotKey"}), expected);
   EXPECT_GT(IndexOf(os.Calls(), "RegisterHotKey"), IndexOf(os.Calls(), "RegOpenKeyExA"));
-  EXPECT_EQ(os.HotKeys().size(), 7u);
+  EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   Exit();
 }
 
@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{2, {kLogOff}}, Dispatch{3, {kLogOff}}, Dispatch{4, {kReboot}},
                     Dispatch{5, {kShutDown}}, Dispatch{6, {kCommandCom}},
                     // Only the low 16 bits are the index.
-                    Dispatch{0x10005, {kShutDown}}, Dispatch{7, {}}, Dispatch{65535, {}}));
+                    Dispatch{0x10005, {kShutDown}}, Dispatch{kHotKeyCount, {}},
+                    Dispatch{65535, {}}));
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   Start();
@@ -90,7 +91,7 @@ TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
   os.EndSession(/*othersAgree=*/false);
   os.Settle();
   EXPECT_TRUE(os.HotKeys().empty());
-  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), kHotKeyCount);
   EXPECT_TRUE(ScreenUp());
 
   os.Post(os.Handle("TForm3"), WM_CLOSE);
@@ -112,7 +113,7 @@ TEST_F(HotKeyTest, SessionEndingInsideTheScreenEndsTheProgram) {
   os.EndSession();
   os.Settle();
   EXPECT_EQ(os.ExitCode(), 0);
-  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), kHotKeyCount);
   EXPECT_TRUE(os.TrayIcons().empty());
 }
 

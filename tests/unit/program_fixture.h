@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,8 @@ inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
 inline constexpr const char* kHelpFile = "C:\\Program Files\\Dusktray\\Dkthelp.hlp";
+// The program's hot keys, Alt+1 to Alt+7: ids 0 to 6, in the order of their digits.
+inline constexpr std::size_t kHotKeyCount = 7;
 
 // The windows that are no form, by the names the call log gives them: the icon's window is the
 // first TPUtilWindow that start-up makes, the hot keys' the second.

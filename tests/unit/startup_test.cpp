@@ -22,7 +22,7 @@ const std::string kOptionsSaved = CreateKeyCall(kOptionsKey);
 
 std::vector<std::string> HotKeyReleases() {
   std::vector<std::string> calls;
-  for (int id = 0; id < 7; ++id) {
+  for (std::size_t id = 0; id < kHotKeyCount; ++id) {
     calls.push_back(Call("UnregisterHotKey", kHotKeyWindow, id));
   }
   return calls;
@@ -92,7 +92,7 @@ TEST_F(StartupTest, SessionEndReleasesHotKeysAtTheQueryAndEndsAtTheNotice) {
   os.ClearCalls();
   os.Do([this] {
     // Nothing of the end has happened before the query.
-    EXPECT_EQ(os.HotKeys().size(), 7u);
+    EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   });
   os.EndSession();
   os.Settle();
@@ -105,7 +105,7 @@ TEST_F(StartupTest, SessionEndReleasesHotKeysAtTheQueryAndEndsAtTheNotice) {
     expected.push_back(call);
   }
   EXPECT_TRUE(InOrder(calls, expected));
-  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), 7u);
+  EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}).size(), kHotKeyCount);
   EXPECT_EQ(IndexOf(calls, "PostQuitMessage"), calls.size());
 }
 

@@ -145,17 +145,23 @@ TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
   os.TrayMouse(WM_RBUTTONUP);
   os.Settle();
 
+  // The sub-menu of the menu last opened.
+  auto optionsMenu = [this]() -> const fake::MenuEntry* {
+    for (const fake::MenuEntry& item : os.LastMenu().items) {
+      if (item.flags & MF_POPUP) return &item;
+    }
+    return nullptr;
+  };
   std::vector<std::string> captions;
-  const fake::MenuEntry* options = nullptr;
   for (const fake::MenuEntry& item : os.LastMenu().items) {
     captions.push_back((item.flags & MF_SEPARATOR) ? "-" : item.text);
-    if (item.flags & MF_POPUP) options = &item;
   }
   EXPECT_EQ(captions,
             (std::vector<std::string>{
                 "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)",
                 "Restart Windows  (Alt+4)", "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-",
                 "MS-DOS Prompt  (Alt+7)", "-", "Options", "-", "About", "Help", "-", "Exit"}));
+  const fake::MenuEntry* options = optionsMenu();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->text, "Options");
   ASSERT_EQ(options->items.size(), 2u);
@@ -174,9 +180,10 @@ TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
   os.Settle();
   os.TrayMouse(WM_RBUTTONUP);
   os.Settle();
-  const fake::MenuEntry& after = os.LastMenu().items[10];
-  EXPECT_EQ(after.items[0].flags, MF_STRING | MF_CHECKED);
-  EXPECT_EQ(after.items[1].flags, MF_STRING);
+  const fake::MenuEntry* after = optionsMenu();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->items[0].flags, MF_STRING | MF_CHECKED);
+  EXPECT_EQ(after->items[1].flags, MF_STRING);
   os.DismissMenu();
   Exit();
 }

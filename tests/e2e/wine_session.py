@@ -1,0 +1,333 @@
+"""One private Wine session and the programs in it, watched from outside.
+
+One `WineSession` is one private Wine session: its own X display, its own copy of a template
+prefix with the virtual desktop switched on (which gives a taskbar with a notification area), its
+own wineserver and a desktop that stays up for the whole session. Everything Wine prints goes to
+files in the session's folder, never to pipes: Wine's servers inherit the descriptors and a pipe
+would never reach its end.
+
+What the session can observe here: the probe program's view of windows, tray icons and pop-up
+menus, and a program's output, trace and exit; its display, registry and the traces' readers are
+modules of their own.
+"""
+
+from __future__ import annotations
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+from dataclasses import dataclass
+from pathlib import Path
+
+from display import SCREEN, Display, Rect
+from harness import DEADLINE, PROBE, wait_for
+from registry import Registry
+from traces import Popup, drawn_popups
+
+# The virtual desktop, the same size as the X screen: it gives a taskbar with a notification area.
+DESKTOP_SETTINGS = [
+    ("HKCU\\Software\\Wine\\Explorer", "Desktop", "Default"),
+    ("HKCU\\Software\\Wine\\Explorer\\Desktops", "Default", f"{SCREEN[0]}x{SCREEN[1]}"),
+]
+# Installing Mono and Gecko would ask on screen; the menu builder would write into the home folder.
+DLL_OVERRIDES = "winemenubuilder.exe=d;mscoree,mshtml="
+
+
+@dataclass(frozen=True)
+class Window:
+    """A top-level window as another process sees it; rects are in screen coordinates."""
+
+    hwnd: int
+    pid: int  # the Windows process id
+    exe: str
+    visible: bool
+    enabled: bool
+    rect: Rect
+    client: Rect
+    cls: str
+    title: str
+
+
+@dataclass(frozen=True)
+class Child:
+    """A child window (a control) of a top-level window; its rects are in screen coordinates."""
+
+    hwnd: int
+    parent: int
+    visible: bool
+    rect: Rect
+    client: Rect
+    cls: str
+    text: str
+
+
+@dataclass(frozen=True)
+class TrayIcon:
+    tip: str
+    rect: Rect  # screen coordinates of the icon's cell in the notification area
+
+
+def wine_env(prefix: Path, display: str, home: Path, debug=()) -> dict[str, str]:
+    env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+    env.update(
+        WINEPREFIX=str(prefix), WINEARCH="win32", DISPLAY=display, HOME=str(home),
+        WINEDLLOVERRIDES=DLL_OVERRIDES, WINEDEBUG=",".join(["fixme-all", *debug]),
+    )
+    return env
+
+
+def _run_logged(args, env, log: Path, timeout: float = DEADLINE) -> int:
+    with open(log, "ab") as out:
+        return subprocess.run(args, env=env, stdout=out, stderr=subprocess.STDOUT,
+                              stdin=subprocess.DEVNULL, timeout=timeout).returncode
+
+
+def make_template(prefix: Path, home: Path, logs: Path) -> None:
+    """A fresh prefix with the virtual desktop switched on, its wineserver gone."""
+    home.mkdir(parents=True, exist_ok=True)
+    display = Display(logs, "template-xvfb")
+    try:
+        env = wine_env(prefix, display.name, home)
+        log = logs / "template.log"
+        if _run_logged(["wineboot", "-i"], env, log, timeout=300):
+            raise RuntimeError(f"wineboot -i failed, see {log}")
+        _run_logged(["wineserver", "-w"], env, log, timeout=300)
+        for key, name, data in DESKTOP_SETTINGS:
+            if _run_logged(["wine", "reg", "add", key, "/v", name, "/d", data, "/f"], env, log):
+                raise RuntimeError(f"could not set {key}\\{name}, see {log}")
+        _run_logged(["wineserver", "-w"], env, log, timeout=300)
+    finally:
+        display.stop()
+
+
+class WineProcess:
+    """A program started with `wine`; its pid is the Windows process's own unix process."""
+
+    def __init__(self, popen: subprocess.Popen, exe: str, name: str, out: Path, err: Path):
+        self.popen, self.exe, self.name, self.out_path, self.err_path = popen, exe, name, out, err
+
+    @property
+    def pid(self) -> int:
+        return self.popen.pid
+
+    def output(self, encoding: str = "utf-8") -> str:
+        """What the program wrote to its standard output."""
+        return self.out_path.read_text(encoding=encoding, errors="replace")
+
+    def trace(self) -> str:
+        """Wine's debug output for the program (standard error)."""
+        return self.err_path.read_text(errors="replace")
+
+    def running(self) -> bool:
+        return self.popen.poll() is None
+
+    def exit_code(self, timeout: float = DEADLINE) -> int:
+        return self.popen.wait(timeout)
+
+    def wait_output(self, text: str, timeout: float = DEADLINE) -> str:
+        def printed():
+            ended = not self.running()
+            out = self.output()
+            if text in out:
+                return out
+            if ended:
+                raise RuntimeError(f"{self.name} ended with code {self.popen.returncode} "
+                                   f"before printing {text!r}")
+            return None
+
+        return wait_for(printed, f"{self.name} to print {text!r}", timeout)
+
+    def context_switches(self) -> dict[str, int]:
+        """Voluntary context switches so far: of the main thread (/proc/<pid>/status, the thread
+        that runs the message loop) and summed over all the process's threads."""
+        def voluntary(status: Path) -> int:
+            for line in status.read_text().splitlines():
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split(":")[1])
+            raise ValueError(f"no voluntary_ctxt_switches in {status}")
+
+        tasks = []
+        for status in Path(f"/proc/{self.pid}/task").glob("*/status"):
+            try:
+                tasks.append(voluntary(status))
+            except OSError:
+                pass  # a thread that ended meanwhile
+        return {"main": voluntary(Path(f"/proc/{self.pid}/status")), "all": sum(tasks),
+                "threads": len(tasks)}
+
+
+class WineSession:
+    """One private Wine session: display, prefix, wineserver and a desktop with a taskbar."""
+
+    def __init__(self, template: Path, folder: Path, home: Path,
+                 desktop_debug=("+timestamp", "+systray"), registry=()):
+        """`registry` holds (key, name, data, type) values written before the desktop starts, for
+        what the desktop reads once, such as the pixel density of its taskbar."""
+        self.folder = folder
+        self.prefix = folder / "prefix"
+        self.home = home
+        self.processes: list[WineProcess] = []
+        self._names: dict[str, int] = {}
+        self.display: Display | None = None
+        self.registry = Registry(self.start)
+        try:
+            subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True)
+            self.display = Display(folder)
+            if _run_logged(["wineserver", "-p"], self.env(), folder / "wineserver.log"):
+                raise RuntimeError("wineserver did not start")
+            for value in registry:
+                self.registry.add(*value)
+            self.desktop = self.start(PROBE, "desktop", debug=desktop_debug, name="desktop")
+            self.desktop.wait_output("ready")
+        except BaseException:
+            self.close()
+            raise
+
+    def env(self, debug=()) -> dict[str, str]:
+        return wine_env(self.prefix, self.display.name, self.home, debug)
+
+    # Programs -------------------------------------------------------------------------------
+
+    def start(self, exe, *args, debug=(), name: str | None = None) -> WineProcess:
+        """Starts `wine exe args`; `debug` lists WINEDEBUG channels such as "+menu" or "+relay"."""
+        name = name or Path(str(exe)).stem
+        count = self._names[name] = self._names.get(name, 0) + 1
+        if count > 1:
+            name = f"{name}-{count}"
+        out, err = self.folder / f"{name}.out", self.folder / f"{name}.err"
+        with open(out, "wb") as out_file, open(err, "wb") as err_file:
+            popen = subprocess.Popen(
+                ["wine", str(exe), *map(str, args)], env=self.env(debug), cwd=self.folder,
+                stdout=out_file, stderr=err_file, stdin=subprocess.DEVNULL,
+            )
+        process = WineProcess(popen, Path(str(exe)).name, name, out, err)
+        self.processes.append(process)
+        return process
+
+    def run(self, exe, *args, timeout: float = DEADLINE, debug=()) -> tuple[int, str]:
+        """Runs a program to its end; returns its exit code and standard output."""
+        process = self.start(exe, *args, debug=debug)
+        return process.exit_code(timeout), process.output()
+
+    def probe(self, *args, timeout: float = DEADLINE) -> list[list[str]]:
+        """Runs a one-shot probe sub-command; returns its records, split into fields."""
+        _, out = self.run(PROBE, *args, timeout=timeout)
+        return [line.split("\t") for line in out.splitlines() if line]
+
+    def install(self, exe: Path, folder: str = "Dusktray") -> Path:
+        """Copies a program into C:\\<folder> so that helper programs can be placed beside it."""
+        target = self.prefix / "drive_c" / folder
+        target.mkdir(parents=True, exist_ok=True)
+        return Path(shutil.copy2(exe, target))
+
+    def install_system(self, exe: Path, name: str) -> Path:
+        """Copies a program into C:\\windows\\system32 as `name`, over Wine's own program of that
+        name if there is one: Wine runs its built-in programs in place of files there unless the
+        DLL overrides say the file itself."""
+        target = Path(shutil.copy2(exe, self.prefix / "drive_c" / "windows" / "system32" / name))
+        self.registry.add(r"HKCU\Software\Wine\DllOverrides", name.lower(), "native")
+        return target
+
+    def set_relay(self, include=(), from_include=()) -> None:
+        """Limits +relay to these functions ("user32.ExitWindowsEx") called from these modules;
+        read by a program when it starts."""
+        for name, entries in (("RelayInclude", include), ("RelayFromInclude", from_include)):
+            if entries:
+                self.registry.add("HKCU\\Software\\Wine\\Debug", name, ";".join(entries))
+
+    def wine_processes(self) -> list[tuple[int, str]]:
+        """Every live unix process of this session (found by its WINEPREFIX), with its command
+        line."""
+        marker = f"WINEPREFIX={self.prefix}".encode()
+        found = []
+        for proc in Path("/proc").iterdir():
+            if not proc.name.isdigit():
+                continue
+            try:
+                if marker in (proc / "environ").read_bytes().split(b"\0"):
+                    cmdline = (proc / "cmdline").read_bytes().replace(b"\0", b" ")
+                    found.append((int(proc.name), cmdline.decode(errors="replace").strip()))
+            except OSError:
+                continue  # gone, or a zombie
+        return found
+
+    def close(self) -> None:
+        env = wine_env(self.prefix, self.display.name if self.display else "", self.home)
+        log = self.folder / "wineserver.log"
+        try:
+            if self.prefix.exists():
+                _run_logged(["wineserver", "-k"], env, log)
+                _run_logged(["wineserver", "-w"], env, log)
+        finally:
+            for pid, _ in self.wine_processes():
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            for process in self.processes:
+                if process.running():
+                    process.popen.kill()
+                process.popen.wait()
+            if self.display:
+                self.display.stop()
+            shutil.rmtree(self.prefix, ignore_errors=True)
+
+    # Windows, tray and menus, as another process sees them -----------------------------------
+
+    def windows(self) -> list[Window]:
+        return [
+            Window(int(f[0], 16), int(f[1]), f[2], f[3] == "1", f[4] == "1", Rect.parse(f[5]),
+                   Rect.parse(f[6]), f[7], f[8])
+            for f in self.probe("windows")
+        ]
+
+    def children(self, window: Window) -> list[Child]:
+        return [Child(int(f[0], 16), int(f[1], 16), f[2] == "1", Rect.parse(f[3]),
+                      Rect.parse(f[4]), f[5], f[6] if len(f) > 6 else "")
+                for f in self.probe("children", f"{window.hwnd:x}")]
+
+    def tray_icons(self) -> list[TrayIcon]:
+        return [TrayIcon(f[1], Rect.parse(f[2])) for f in self.probe("tray") if f[0] == "icon"]
+
+    def icon_windows(self) -> list[int]:
+        """The windows that have added an icon to the notification area, oldest first, from the
+        desktop's +systray trace."""
+        return [int(hwnd, 16) for hwnd in re.findall(r"add_icon id=0x[0-9a-f]+, hwnd=([0-9A-F]+)",
+                                                     self.desktop.trace())]
+
+    def wait_tray_icon(self, tip: str, timeout: float = DEADLINE) -> TrayIcon:
+        return wait_for(
+            lambda: next((i for i in self.tray_icons() if i.tip == tip), None),
+            f"a tray icon with tip {tip!r}", timeout, interval=0.2,
+        )
+
+    def wait_no_tray_icon(self, tip: str, timeout: float = DEADLINE) -> None:
+        wait_for(lambda: all(i.tip != tip for i in self.tray_icons()),
+                 f"the tray icon {tip!r} to go", timeout, 0.2)
+
+    def popups(self, process: WineProcess) -> list[tuple[Popup, Window]]:
+        """The program's visible pop-up menus with their windows, the outermost first."""
+        shown = [w for w in self.windows()
+                 if w.cls == "#32768" and w.visible and w.exe.lower() == process.exe.lower()]
+        latest = {p.hwnd: p for p in drawn_popups(process.trace())}
+        # Windows are listed topmost first, and each sub-menu opens above its parent.
+        return [(latest[w.hwnd], w) for w in reversed(shown) if w.hwnd in latest]
+
+    def wait_popups(self, process: WineProcess, count: int = 1, timeout: float = DEADLINE):
+        """Waits until `count` pop-up menus of the program are shown and drawn; returns them."""
+        def shown():
+            found = self.popups(process)
+            return found if len(found) >= count else None
+
+        return wait_for(shown, f"{count} pop-up menu(s) of {process.name}", timeout, interval=0.2)
+
+    @staticmethod
+    def item_center(popup: Popup, window: Window, text: str) -> tuple[int, int]:
+        """Screen point in the middle of an item: items sit inside a margin all round the pop-up."""
+        items = popup.items
+        margin_x = (window.rect.width - max(i.rect.right for i in items)) // 2
+        margin_y = (window.rect.height - max(i.rect.bottom for i in items)) // 2
+        return popup.item(text).rect.offset(window.rect.left + margin_x,
+                                            window.rect.top + margin_y).center

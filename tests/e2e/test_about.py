@@ -94,10 +94,19 @@ def test_moved_dialog_comes_back_where_it_was_left(wine, app):
     dialog = wait_shown(app)
     title_bar = (dialog.rect.left + 60, dialog.rect.top + 10)
     wine.display.drag(title_bar, (title_bar[0] - 200, title_bar[1] - 150))
-    moved = wait_for(
-        lambda: next((w for w in about_dialogs(app)
-                      if w.rect == dialog.rect.offset(-200, -150)), None),
-        "the dialog to be moved")
+    # Where the drag leaves it: Wine takes the drag's origin from the cursor when it handles the
+    # press, which on a loaded machine can be a step of the drag later. Two reads in a row that
+    # agree are the end of the move.
+    last = [dialog.rect]
+
+    def settled():
+        [now] = about_dialogs(app)
+        done = now.rect == last[0] and now.rect != dialog.rect
+        last[0] = now.rect
+        return now if done else None
+
+    moved = wait_for(settled, "the dialog to be moved")
+    assert moved.rect.left <= dialog.rect.left - 200 and moved.rect.top <= dialog.rect.top - 150
 
     ok = next(c for c in wine.children(moved) if c.text == "OK")
     wine.display.click(*ok.rect.center)

@@ -27,7 +27,7 @@ TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
 TEST_F(HotKeyTest, CombinationHeldElsewhereIsSilentlyAbsentAndNeverReleased) {
   os.heldHotKeys.insert({MOD_ALT, '3'});
   Start();
-  EXPECT_EQ(os.HotKeys().size(), 6u);
+  EXPECT_EQ(os.HotKeys().size(), kHotKeyCount - 1);
   EXPECT_TRUE(os.MessageBoxes().empty());
   os.ClearCalls();
   Exit();

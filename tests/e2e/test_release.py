@@ -62,6 +62,7 @@ def test_zip_entries_carry_the_last_commits_date_or_source_date_epoch(
     [package] = tmp_path.glob("Dusktray-*-win32.zip")
     with zipfile.ZipFile(package) as archive:
         entries = {entry.filename: entry.date_time for entry in archive.infolist()}
-    assert "Dusktray.exe" in entries
+    # The program with both forms of its help beside it, where it looks for them.
+    assert sorted(entries) == ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
     expected = dos_date(source_date_epoch or last_commit_time())
     assert entries == {name: expected for name in entries}

@@ -9,13 +9,17 @@ program. Each repetition starts the baseline and the program in turn, ends them 
 TerminateProcess) and waits until the tray has dropped their icons, so that every start finds an
 empty notification area.
 
-Idle: both programs run side by side, and once started they are left alone; the voluntary context
+Several programs given with --exe are measured in the same run, each repetition starting the
+baseline and every program in turn, from a place one further along each time, so that their
+ratios can be compared with each other.
+
+Idle: the programs run side by side, and once started they are left alone; the voluntary context
 switches of each one's own unix process (the pid of `wine program.exe`, which becomes the Windows
 process) are counted over the idle period: of the main thread, which runs the message loop
 (/proc/<pid>/status), and of all its threads (/proc/<pid>/task/*/status). At its end each one's
 resident memory is read (VmRSS), and the program's excess over the baseline is given.
 
-    /usr/bin/python3 bench/startup.py [--exe build/win32/Dusktray.exe] [--runs 10] [--idle 60]
+    /usr/bin/python3 bench/startup.py [--exe build/win32/Dusktray.exe ...] [--runs 10] [--idle 60]
 """
 
 import argparse
@@ -102,21 +106,28 @@ def idle(session: WineSession, exes: dict[str, Path], seconds: float) -> None:
               f"{after['main'] - before[label]['main']} voluntary switches of the main thread, "
               f"{after['all'] - before[label]['all']} of all threads in {seconds:.0f} s; "
               f"resident {resident[label] / 1024:.1f} MB")
-    excess = resident["program"] - resident["baseline"]
-    print(f"  resident memory, program - baseline: {excess / 1024:+.1f} MB")
+    for label in exes:
+        if label != "baseline":
+            excess = resident[label] - resident["baseline"]
+            print(f"  resident memory, {label} - baseline: {excess / 1024:+.1f} MB")
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--exe", type=Path, default=DUSKTRAY, help="the program to measure")
+    parser.add_argument("--exe", type=Path, action="append",
+                        help="a program to measure; more than one are alternated in one run "
+                             f"(default {DUSKTRAY})")
     parser.add_argument("--runs", type=int, default=10, help="measured starts of each program")
     parser.add_argument("--idle", type=float, default=60,
                         help="seconds of idle counting; 0 skips it")
     args = parser.parse_args()
-    for exe in (args.exe, TRAY_BASELINE, PROBE):
+    programs = args.exe or [DUSKTRAY]
+    for exe in (*programs, TRAY_BASELINE, PROBE):
         if not exe.exists():
             parser.error(f"{exe} is missing: build the win32 preset first")
-    exes = {"baseline": TRAY_BASELINE, "program": args.exe.resolve()}
+    exes = {"baseline": TRAY_BASELINE}
+    for number, exe in enumerate(programs, 1):
+        exes["program" if len(programs) == 1 else f"program{number}"] = exe.resolve()
 
     with tempfile.TemporaryDirectory(prefix="dusktray-bench-") as work:
         work = Path(work)
@@ -130,14 +141,20 @@ def main() -> int:
             times = {label: [] for label in exes}
             for exe in exes.values():
                 start_once(session, tray, exe)  # warm-up: the first start reads the files from disk
-            for _ in range(args.runs):
-                for label, exe in exes.items():
-                    times[label].append(start_once(session, tray, exe))
+            # Each repetition starts one place further along the list, so that no program always
+            # follows the same one.
+            labels = list(exes)
+            for run in range(args.runs):
+                shift = run % len(labels)
+                for label in labels[shift:] + labels[:shift]:
+                    times[label].append(start_once(session, tray, exes[label]))
             print(f"start-up until the icon is in the notification area, {args.runs} runs each:")
             for label, exe in exes.items():
                 print(f"  {label:9} {summary(times[label])}   {exe.name}")
-            ratio = statistics.median(times["program"]) / statistics.median(times["baseline"])
-            print(f"  ratio of medians, program / baseline: {ratio:.2f}")
+            for label in exes:
+                if label != "baseline":
+                    ratio = statistics.median(times[label]) / statistics.median(times["baseline"])
+                    print(f"  ratio of medians, {label} / baseline: {ratio:.2f}")
             if args.idle > 0:
                 print("idle:")
                 idle(session, exes, args.idle)

@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
+#include "forms/windows_version.h"
 #include "system/paths.h"
 #include "system/session.h"
 
@@ -108,10 +109,17 @@ void TForm1::Settings1Click(TObject*) {
   forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
 }
 
+// A machine that Windows says has no sleep state is not asked to suspend: the answer would be a
+// hibernation or nothing at all.
 void TForm1::Standby1Click(TObject*) {
+  constexpr const char* kRefused = "Standby not Enabled on this System";
+  if (forms::MissesStandby()) {
+    Application->ShowMessage(kRefused);
+    return;
+  }
   Application->ProcessMessages();
   forms::OS().Sleep(100);
-  if (!Suspend()) Application->ShowMessage("Standby not Enabled on this System");
+  if (!Suspend()) Application->ShowMessage(kRefused);
 }
 
 // The four session-ending commands go through the warnings gate and, with warnings on, the
@@ -172,12 +180,11 @@ void TForm1::Help1Click(TObject*) {
   Application->HelpCommand(HELP_CONTENTS, 0);
 }
 
-// Windows Vista and later ship only a stub for WinHelp, which says that the feature is not
-// included: there the help opens as the page beside the program, in the user's browser. Where
-// that fails, or on earlier Windows, the request goes on to WinHelp.
+// Where WinHelp is a stub, the help opens as the page beside the program, in the user's browser.
+// Where that fails, or where WinHelp works, the request goes on to WinHelp.
 bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
   platform::Platform& os = forms::OS();
-  if ((os.GetVersion() & 0xFF) < 6) return false;
+  if (!forms::WinHelpIsStub()) return false;
   std::string page = HelpPagePath();
   if (os.ShellExecuteA(Handle(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
     return false;

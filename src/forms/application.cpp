@@ -55,11 +55,6 @@ TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os
     // has been made yet, so it ends at once.
     os_.ExitProcess(1);
   }
-  // Alt+Tab and the taskbar take the large icon, a caption the small one: each its own frame.
-  os_.SendMessageA(Handle(), WM_SETICON, ICON_BIG,
-                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
-  os_.SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
-                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
 }
 
 TApplication::~TApplication() {
@@ -106,6 +101,13 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::Run() {
+  // Alt+Tab and the taskbar take the large icon, a caption the small one: each its own frame. The
+  // window is hidden until now, so they wait until the forms, and the notification icon that the
+  // user waits for, are in place: under Wine each one costs the X server's round trips.
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
+  os_.SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
   running_ = true;
   if (ShowMainForm && mainForm_) mainForm_->Show();
   while (!terminated_) HandleMessage();

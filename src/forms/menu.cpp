@@ -35,7 +35,7 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
 
 }  // namespace
 
-void TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
+bool TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
   platform::Platform& os = OS();
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;
@@ -46,10 +46,9 @@ void TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
   // the next time it opens: a message to the icon's window, switching tasks back to the program.
   os.PostMessageA(caller, WM_NULL, 0, 0);
   os.DestroyMenu(menu);  // with its sub-menus
-  if (!Application->Running()) return;
-  if (chosen > 0 && static_cast<std::size_t>(chosen) <= commands.size()) {
-    commands[chosen - 1]->Click();
-  }
+  if (chosen <= 0 || static_cast<std::size_t>(chosen) > commands.size()) return false;
+  if (Application->Running()) commands[chosen - 1]->Click();
+  return true;
 }
 
 }  // namespace forms

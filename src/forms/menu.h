@@ -33,8 +33,9 @@ class TPopupMenu : public TComponent {
 
   // Opens the menu with its top-left corner at (x, y) and runs the chosen item's handler once
   // the menu has closed, while the program is running. `caller`, the window whose message opened
-  // the menu, is posted WM_NULL as soon as the menu returns.
-  void Popup(int x, int y, platform::Hwnd caller);
+  // the menu, is posted WM_NULL as soon as the menu returns. False when the menu was closed
+  // without a choice.
+  bool Popup(int x, int y, platform::Hwnd caller);
 };
 
 }  // namespace forms

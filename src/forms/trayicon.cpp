@@ -1,62 +1,139 @@
 #include "forms/trayicon.h"
 
 #include "forms/application.h"
+#include "forms/windows_version.h"
 
 namespace forms {
 
 using namespace platform::win;
 
 namespace {
+
 constexpr std::uint32_t kCallbackMessage = WM_USER + 1;
+
+// Windows 10 and 11 send NIN_KEYSELECT twice for one press of Enter; the second reaches the icon
+// while the first one's click is still under way or straight after it.
+constexpr std::uint32_t kOnePress = 500;  // milliseconds after the click has ended
+
+// Version 4's wParam: the point on the screen that the event concerns, x in the low word.
+platform::Point PointOf(std::uintptr_t wParam) {
+  return {static_cast<std::int16_t>(wParam & 0xFFFF),
+          static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)};
 }
 
+}  // namespace
+
 TTrayIcon::TTrayIcon(TComponent* AOwner)
-    : TWindowedComponent(AOwner), taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")) {
+    : TWindowedComponent(AOwner),
+      taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")),
+      dataSize_(NotifyIconDataSize()),
+      askedVersion_(NotifyIconVersion()) {
   // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
   OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
 }
 
 TTrayIcon::~TTrayIcon() { Release(); }
 
+// Version 4 shows the tool tip only when asked to.
 platform::NotifyIconData TTrayIcon::IconData() {
-  return {.hWnd = Handle(),
+  return {.cbSize = dataSize_,
+          .hWnd = Handle(),
           .uID = 1,
-          .uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP,
+          .uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP |
+                    (askedVersion_ == NOTIFYICON_VERSION_4 ? NIF_SHOWTIP : 0),
           .uCallbackMessage = kCallbackMessage,
           .hIcon = Icon,
           .szTip = ToolTip};
 }
 
+// The version goes with every add: a new notification area knows nothing of the last one's. From
+// version 3 on the shell reports the keyboard too; where it refuses, it reports as in version 0.
+void TTrayIcon::Add() {
+  platform::Platform& os = OS();
+  platform::NotifyIconData data = IconData();
+  version_ = 0;
+  if (!os.Shell_NotifyIconA(NIM_ADD, data) || askedVersion_ == 0) return;
+  data.uVersion = askedVersion_;
+  if (os.Shell_NotifyIconA(NIM_SETVERSION, data)) version_ = askedVersion_;
+}
+
 void TTrayIcon::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
-  OS().Shell_NotifyIconA(active ? NIM_ADD : NIM_DELETE, IconData());
+  if (active) {
+    Add();
+  } else {
+    OS().Shell_NotifyIconA(NIM_DELETE, IconData());
+  }
 }
 
-void TTrayIcon::MouseUp(std::intptr_t mouseMessage) {
-  if (mouseMessage == WM_LBUTTONUP) {
-    if (OnClick && Application->Running()) OnClick(this);
-  } else if (mouseMessage == WM_RBUTTONUP && PopupMenu) {
-    platform::Platform& os = OS();
-    platform::Point cursor;
-    os.GetCursorPos(cursor);
-    // A pop-up menu of a background program only closes when the user clicks elsewhere if the
-    // program is the foreground one.
-    os.SetForegroundWindow(Application->Handle());
-    Application->ProcessMessages();
-    PopupMenu->Popup(cursor.x, cursor.y, WindowHandle());
+void TTrayIcon::Click() {
+  if (OnClick && Application->Running()) OnClick(this);
+}
+
+void TTrayIcon::KeySelect() {
+  platform::Platform& os = OS();
+  if (keySelectDone_ && os.GetTickCount() - *keySelectDone_ < kOnePress) return;
+  Click();
+  keySelectDone_ = os.GetTickCount();
+}
+
+platform::Point TTrayIcon::Cursor() {
+  platform::Point cursor;
+  OS().GetCursorPos(cursor);
+  return cursor;
+}
+
+void TTrayIcon::ShowMenu(platform::Point at) {
+  if (!PopupMenu) return;
+  platform::Platform& os = OS();
+  // A pop-up menu of a background program only closes when the user clicks elsewhere if the
+  // program is the foreground one.
+  os.SetForegroundWindow(Application->Handle());
+  Application->ProcessMessages();
+  const bool chosen = PopupMenu->Popup(at.x, at.y, WindowHandle());
+  // Esc gives the keyboard back to the notification area, where a keyboard user came from; a
+  // click elsewhere leaves the focus where it went.
+  if (!chosen && active_ && version_ != 0 && (os.GetKeyState(VK_ESCAPE) & 0x8000)) {
+    os.Shell_NotifyIconA(NIM_SETFOCUS, IconData());
+  }
+}
+
+// In version 4 the event is the low word of lParam and wParam holds the point it concerns; before,
+// lParam is the event and the shell gives no point. The mouse works alike in every version: each
+// left button release is a click (NIN_SELECT, which follows it from version 3 on, is not a second
+// one), and the menu opens at the cursor, on the right button's release in version 0 and on the
+// WM_CONTEXTMENU that follows it from version 3 on, which Shift+F10 and the Applications key send
+// alone, with the icon's point in version 4.
+void TTrayIcon::Notify(std::uintptr_t wParam, std::intptr_t lParam) {
+  const std::uint32_t event = version_ >= NOTIFYICON_VERSION_4
+                                  ? static_cast<std::uint32_t>(lParam & 0xFFFF)
+                                  : static_cast<std::uint32_t>(lParam);
+  switch (event) {
+    case WM_LBUTTONUP:
+      Click();
+      break;
+    case WM_RBUTTONUP:
+      if (version_ == 0) ShowMenu(Cursor());
+      break;
+    case WM_CONTEXTMENU:
+      ShowMenu(version_ >= NOTIFYICON_VERSION_4 ? PointOf(wParam) : Cursor());
+      break;
+    case NIN_KEYSELECT:
+      KeySelect();
+      break;
   }
 }
 
 std::intptr_t TTrayIcon::Dispatch(std::uint32_t message, std::uintptr_t wParam,
                                   std::intptr_t lParam) {
   if (message == kCallbackMessage) {
-    MouseUp(lParam);
+    Notify(wParam, lParam);
     return 0;
   }
   if (message == taskbarCreated_ && active_) {
     // A new notification area (Explorer restarted) knows nothing of the icon: add it again.
-    OS().Shell_NotifyIconA(NIM_ADD, IconData());
+    Add();
     return 0;
   }
   return Default(message, wParam, lParam);

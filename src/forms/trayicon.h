@@ -1,7 +1,8 @@
-// The notification-area icon: a picture and a tool tip in the taskbar, and the mouse events the
-// shell reports for it.
+// The notification-area icon: a picture and a tool tip in the taskbar, and the mouse and keyboard
+// events the shell reports for it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "forms/menu.h"
@@ -29,10 +30,21 @@ class TTrayIcon : public TWindowedComponent {
 
  private:
   platform::NotifyIconData IconData();
-  void MouseUp(std::intptr_t mouseMessage);
+  void Add();
+  void Notify(std::uintptr_t wParam, std::intptr_t lParam);
+  void Click();
+  void KeySelect();
+  void ShowMenu(platform::Point at);
+  platform::Point Cursor();
 
   bool active_ = false;
   std::uint32_t taskbarCreated_;
+  std::uint32_t dataSize_;
+  std::uint32_t askedVersion_;
+  // The version the shell took for the icon, which its notifications follow.
+  std::uint32_t version_ = 0;
+  // When the click of the last key select ended, by GetTickCount.
+  std::optional<std::uint32_t> keySelectDone_;
 };
 
 }  // namespace forms

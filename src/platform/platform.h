@@ -78,14 +78,33 @@ struct WindowParams {
   WindowProc* proc = nullptr;
 };
 
-// The fields of NOTIFYICONDATAA that the program fills.
+// The fields of NOTIFYICONDATAA that the program fills. `cbSize` is one of the structure's sizes
+// (NOTIFYICONDATAA_V1_SIZE ...) and says which fields the shell reads: below V2 only the tip's
+// first 64 characters and no `uVersion`.
 struct NotifyIconData {
+  std::uint32_t cbSize = 0;
   Hwnd hWnd{};
   std::uint32_t uID = 0;
   std::uint32_t uFlags = 0;
   std::uint32_t uCallbackMessage = 0;
   Hicon hIcon{};
   std::string szTip;
+  std::uint32_t uVersion = 0;  // NIM_SETVERSION's
+};
+
+// A version as Windows gives it, of Windows itself or of a system DLL; compared part by part.
+struct Version {
+  std::uint32_t dwMajorVersion = 0;
+  std::uint32_t dwMinorVersion = 0;
+  std::uint32_t dwBuildNumber = 0;
+  auto operator<=>(const Version&) const = default;
+};
+
+// The sleep states of SYSTEM_POWER_CAPABILITIES that the program reads.
+struct PowerCapabilities {
+  bool SystemS1 = false;
+  bool SystemS2 = false;
+  bool SystemS3 = false;
 };
 
 // A 32-bit BGRA top-down picture, as a DIB section holds it.
@@ -119,6 +138,10 @@ class Platform {
   virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
   // The low byte is the major version, the next the minor one; the high word the build number.
   virtual std::uint32_t GetVersion() = 0;
+  // DllGetVersion of a system DLL that is loaded already: false where the DLL has none (shell32
+  // before 4.71) or it fails. Looked up at run time.
+  virtual bool DllGetVersion(std::string_view dll, Version& version) = 0;
+  virtual std::uint32_t GetTickCount() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
@@ -142,6 +165,8 @@ class Platform {
   virtual Hwnd GetDesktopWindow() = 0;
   virtual Hwnd FindWindowA(const char* className, const char* windowName) = 0;
   virtual bool GetCursorPos(Point& point) = 0;
+  // The key's state as of the last input message the thread read: the high bit while it is down.
+  virtual std::int16_t GetKeyState(int vk) = 0;
   virtual std::uint32_t RegisterWindowMessageA(std::string_view name) = 0;
   // Lets `message` through the message filter of an elevated process (no CHANGEFILTERSTRUCT).
   // Looked up in user32 at run time: without it, as before Windows 7, nothing is called and the
@@ -176,6 +201,9 @@ class Platform {
   // Session, power and programs.
   virtual bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) = 0;
   virtual bool SetSystemPowerState(int fSuspend, int fForce) = 0;
+  // powrprof's GetPwrCapabilities, looked up at run time: false where powrprof has none (before
+  // Windows 2000) or it fails.
+  virtual bool GetPwrCapabilities(PowerCapabilities& capabilities) = 0;
   // Enables SE_SHUTDOWN_NAME in the process token (OpenProcessToken, LookupPrivilegeValueA,
   // AdjustTokenPrivileges).
   virtual bool EnableShutdownPrivilege() = 0;
@@ -266,6 +294,7 @@ inline constexpr std::uint32_t WM_HELP = 0x0053;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
+inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
@@ -334,9 +363,21 @@ inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
 
 inline constexpr std::uint32_t NIM_ADD = 0;
 inline constexpr std::uint32_t NIM_DELETE = 2;
+inline constexpr std::uint32_t NIM_SETFOCUS = 3;
+inline constexpr std::uint32_t NIM_SETVERSION = 4;
 inline constexpr std::uint32_t NIF_MESSAGE = 0x1;
 inline constexpr std::uint32_t NIF_ICON = 0x2;
 inline constexpr std::uint32_t NIF_TIP = 0x4;
+inline constexpr std::uint32_t NIF_SHOWTIP = 0x80;
+// NOTIFYICONDATAA's sizes: shell32 4.x, 5.0 (Windows 2000), 6.0 (XP), and from Vista on.
+inline constexpr std::uint32_t NOTIFYICONDATAA_V1_SIZE = 88;
+inline constexpr std::uint32_t NOTIFYICONDATAA_V2_SIZE = 488;
+inline constexpr std::uint32_t NOTIFYICONDATAA_V3_SIZE = 504;
+inline constexpr std::uint32_t NOTIFYICONDATAA_SIZE = 508;
+inline constexpr std::uint32_t NOTIFYICON_VERSION = 3;
+inline constexpr std::uint32_t NOTIFYICON_VERSION_4 = 4;
+inline constexpr std::uint32_t NIN_SELECT = WM_USER + 0;
+inline constexpr std::uint32_t NIN_KEYSELECT = WM_USER + 1;
 
 inline constexpr std::uint32_t MSGFLT_ALLOW = 1;
 

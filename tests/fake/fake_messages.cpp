@@ -31,7 +31,7 @@ void FakePlatform::ChooseMenu(std::vector<std::string> path) {
   Queue({.kind = Kind::MenuChoice, .path = std::move(path)});
 }
 
-void FakePlatform::DismissMenu() { Queue({.kind = Kind::MenuDismiss}); }
+void FakePlatform::DismissMenu(bool escape) { Queue({.kind = Kind::MenuDismiss, .flag = escape}); }
 
 void FakePlatform::PressF1InMenu() { Queue({.kind = Kind::MenuHelp}); }
 
@@ -102,6 +102,7 @@ FakePlatform::Event FakePlatform::NextFor(std::initializer_list<Kind> kinds, con
     }
     Event event = std::move(events_.front());
     events_.pop_front();
+    escapeDown_ = false;  // a key let go by the next event
     if (std::find(kinds.begin(), kinds.end(), event.kind) != kinds.end()) return event;
     Execute(event);
   }
@@ -134,6 +135,7 @@ bool FakePlatform::WaitMessage() {
   while (events_.empty()) Idle("WaitMessage");
   Event event = std::move(events_.front());
   events_.pop_front();
+  escapeDown_ = false;
   if (event.kind == Kind::Posted) {
     posted_.push_back(event.msg);
   } else {
@@ -245,7 +247,10 @@ int FakePlatform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, 
     Deliver(owner, WM_HELP, 0, 0);
     event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
   }
-  if (event.kind == Kind::MenuDismiss) return 0;
+  if (event.kind == Kind::MenuDismiss) {
+    escapeDown_ = event.flag;
+    return 0;
+  }
   const MenuEntry* level = &lastMenu_;
   for (const std::string& caption : event.path) {
     auto item = std::find_if(level->items.begin(), level->items.end(),

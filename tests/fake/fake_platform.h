@@ -96,10 +96,20 @@ class FakePlatform final : public platform::Platform {
       {"C:\\WINDOWS\\system32\\command.com", kArchive},
       {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
   // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
-  std::uint32_t version = 0x08930005;
+  platform::Version windowsVersion = platform::Version(5, 0, 2195);
+  // shell32's DllGetVersion: Windows 2000's; none, as before 4.71.
+  std::optional<platform::Version> shellVersion = platform::Version(5, 0, 3900);
+  // GetPwrCapabilities' sleep states; none: the call is missing or fails.
+  std::optional<platform::PowerCapabilities> powerCapabilities =
+      platform::PowerCapabilities{.SystemS1 = true, .SystemS3 = true};
+  // What GetTickCount reports; Sleep adds its wait.
+  std::uint32_t tickCount = 0;
   int screenWidth = 1024;
   int screenHeight = 768;
   platform::Point cursor{900, 740};
+  // Where the shell places the program's icon, the point it gives with a keyboard notification
+  // in version 4.
+  platform::Point iconAnchor{1000, 752};
   bool suspendRefused = false;
   // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
@@ -138,7 +148,9 @@ class FakePlatform final : public platform::Platform {
   void EndSession(bool othersAgree = true);
   // Chooses an item of the open pop-up menu by its captions, e.g. {"Options", "Show Warnings"}.
   void ChooseMenu(std::vector<std::string> path);
-  void DismissMenu();
+  // The user closes the menu without a choice: by clicking elsewhere, or with Esc, which is still
+  // down when the menu has returned.
+  void DismissMenu(bool escape = false);
   // F1 while the pop-up menu is open: the menu sends WM_HELP to its owner and stays open.
   void PressF1InMenu();
   void AnswerMessageBox(int button = 1);
@@ -146,8 +158,14 @@ class FakePlatform final : public platform::Platform {
   void Do(std::function<void()> action);
   // Explorer restarted: the icons are gone and "TaskbarCreated" is broadcast.
   void RecreateTaskbar();
-  // The mouse over the program's tray icon (WM_LBUTTONUP, WM_RBUTTONUP, ...).
+  // The mouse over the program's tray icon (WM_LBUTTONUP, WM_RBUTTONUP, ...), reported as the
+  // shell does in the icon's version: from version 3 on a left button release is followed by
+  // NIN_SELECT and a right one by WM_CONTEXTMENU; version 4 gives the cursor's point with each.
   void TrayMouse(std::uint32_t mouseMessage);
+  // The keyboard on the icon, from version 3 on: NIN_KEYSELECT for Enter or Space (twice from
+  // Windows 10 on), WM_CONTEXTMENU for Shift+F10 or the Applications key; version 4 gives the
+  // icon's point with each.
+  void TrayKey(std::uint32_t notification);
   // A hot-key press: posted to the window that registered the combination, if any.
   void PressHotKey(std::uint32_t modifiers, std::uint32_t vk);
   // A key goes down and up in the window with the keyboard focus, or the active one when none
@@ -218,6 +236,8 @@ class FakePlatform final : public platform::Platform {
   std::string GetSystemDirectoryA() override;
   std::uint32_t GetFileAttributesA(std::string_view fileName) override;
   std::uint32_t GetVersion() override;
+  bool DllGetVersion(std::string_view dll, platform::Version& version) override;
+  std::uint32_t GetTickCount() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
@@ -236,6 +256,7 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd GetDesktopWindow() override;
   platform::Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(platform::Point& point) override;
+  std::int16_t GetKeyState(int vk) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message,
                                    std::uint32_t action) override;
@@ -261,6 +282,7 @@ class FakePlatform final : public platform::Platform {
   bool DestroyMenu(platform::Hmenu menu) override;
   bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
   bool SetSystemPowerState(int fSuspend, int fForce) override;
+  bool GetPwrCapabilities(platform::PowerCapabilities& capabilities) override;
   bool EnableShutdownPrivilege() override;
   std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
   std::intptr_t ShellExecuteA(platform::Hwnd hwnd, const char* operation, const char* file,
@@ -338,6 +360,9 @@ class FakePlatform final : public platform::Platform {
   // Waits, handling everything else meanwhile, for the next event of the given kind.
   Event NextFor(std::initializer_list<Kind> kinds, const char* where);
   MenuEntry View(platform::Hmenu menu) const;
+  // The shell's notification of an event on the icon, in the icon's version.
+  void Notify(const platform::NotifyIconData& icon, std::uint32_t event, platform::Point at);
+  const platform::NotifyIconData* OnlyIcon() const;
   bool FreeMenu(platform::Hmenu menu);
 
   // Windows (fake_windows.cpp).
@@ -391,6 +416,7 @@ class FakePlatform final : public platform::Platform {
   std::map<platform::Hmenu, std::vector<MenuEntry>> menus_;
   std::map<platform::Hmenu, std::vector<platform::Hmenu>> submenus_;
   MenuEntry lastMenu_;
+  bool escapeDown_ = false;
   std::vector<MessageBox> boxes_;
   std::vector<MessageBox> openBoxes_;
 

@@ -17,6 +17,22 @@ namespace {
 
 std::string QuotedOrNull(const char* text) { return text ? Quoted(text) : "NULL"; }
 
+using platform::Version;
+
+// A shell's own NOTIFYICONDATAA, as Microsoft documents each shell32: it refuses a larger one.
+std::uint32_t OwnDataSize(const std::optional<Version>& shell) {
+  if (!shell || *shell < Version(5, 0, 0)) return NOTIFYICONDATAA_V1_SIZE;
+  if (*shell < Version(6, 0, 0)) return NOTIFYICONDATAA_V2_SIZE;
+  if (*shell < Version(6, 0, 6000)) return NOTIFYICONDATAA_V3_SIZE;
+  return NOTIFYICONDATAA_SIZE;
+}
+
+// The highest icon version a shell takes: none before 5.0, version 4 from Vista's on.
+std::uint32_t HighestIconVersion(const std::optional<Version>& shell) {
+  if (!shell || *shell < Version(5, 0, 0)) return 0;
+  return *shell < Version(6, 0, 6000) ? NOTIFYICON_VERSION : NOTIFYICON_VERSION_4;
+}
+
 }  // namespace
 
 // --- Events ---
@@ -34,14 +50,44 @@ void FakePlatform::RecreateTaskbar() {
   });
 }
 
+const platform::NotifyIconData* FakePlatform::OnlyIcon() const {
+  if (shell_.icons.size() == 1) return &shell_.icons.begin()->second;
+  ADD_FAILURE() << "expected one tray icon, there are " << shell_.icons.size();
+  return nullptr;
+}
+
+void FakePlatform::Notify(const platform::NotifyIconData& icon, std::uint32_t event,
+                          platform::Point at) {
+  if (icon.uVersion >= NOTIFYICON_VERSION_4) {
+    const auto word = [](int value) { return static_cast<std::uintptr_t>(value) & 0xFFFF; };
+    posted_.push_back({icon.hWnd, icon.uCallbackMessage, word(at.x) | word(at.y) << 16,
+                       static_cast<std::intptr_t>(event | icon.uID << 16)});
+  } else {
+    posted_.push_back({icon.hWnd, icon.uCallbackMessage, icon.uID, event});
+  }
+}
+
 void FakePlatform::TrayMouse(std::uint32_t mouseMessage) {
   Do([this, mouseMessage] {
-    if (shell_.icons.size() != 1) {
-      ADD_FAILURE() << "expected one tray icon, there are " << shell_.icons.size();
+    const platform::NotifyIconData* icon = OnlyIcon();
+    if (!icon) return;
+    Notify(*icon, mouseMessage, cursor);
+    if (icon->uVersion == 0) return;
+    if (mouseMessage == WM_LBUTTONUP) Notify(*icon, NIN_SELECT, cursor);
+    if (mouseMessage == WM_RBUTTONUP) Notify(*icon, WM_CONTEXTMENU, cursor);
+  });
+}
+
+void FakePlatform::TrayKey(std::uint32_t notification) {
+  Do([this, notification] {
+    const platform::NotifyIconData* icon = OnlyIcon();
+    if (!icon) return;
+    if (icon->uVersion == 0) {
+      ADD_FAILURE() << "the icon is in version 0, which has no keyboard notifications";
       return;
     }
-    const platform::NotifyIconData& icon = shell_.icons.begin()->second;
-    posted_.push_back({icon.hWnd, icon.uCallbackMessage, icon.uID, mouseMessage});
+    const bool twice = notification == NIN_KEYSELECT && windowsVersion >= Version(10, 0, 0);
+    for (int sent = 0; sent < (twice ? 2 : 1); ++sent) Notify(*icon, notification, iconAnchor);
   });
 }
 
@@ -85,11 +131,25 @@ std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
 
 std::uint32_t FakePlatform::GetVersion() {
   Record("GetVersion()");
-  return version;
+  return windowsVersion.dwMajorVersion | windowsVersion.dwMinorVersion << 8 |
+         windowsVersion.dwBuildNumber << 16;
+}
+
+bool FakePlatform::DllGetVersion(std::string_view dll, platform::Version& version) {
+  Record("DllGetVersion(" + Quoted(dll) + ")");
+  if (dll != "shell32.dll" || !shellVersion) return false;
+  version = *shellVersion;
+  return true;
+}
+
+std::uint32_t FakePlatform::GetTickCount() {
+  Record("GetTickCount()");
+  return tickCount;
 }
 
 void FakePlatform::Sleep(std::uint32_t milliseconds) {
   Record("Sleep(" + std::to_string(milliseconds) + ")");
+  tickCount += milliseconds;
 }
 
 platform::Hicon FakePlatform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx,
@@ -120,6 +180,13 @@ bool FakePlatform::SetSystemPowerState(int fSuspend, int fForce) {
   return !suspendRefused;
 }
 
+bool FakePlatform::GetPwrCapabilities(platform::PowerCapabilities& capabilities) {
+  Record("GetPwrCapabilities()");
+  if (!powerCapabilities) return false;
+  capabilities = *powerCapabilities;
+  return true;
+}
+
 bool FakePlatform::EnableShutdownPrivilege() {
   Record("EnableShutdownPrivilege()");
   return true;
@@ -142,18 +209,37 @@ std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, cons
 // --- Notification area, hot keys, help ---
 
 bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) {
-  const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
-  Record("Shell_NotifyIconA(" + std::string(message < 3 ? names[message] : "?") + ", " +
-         Name(data.hWnd) + ", " + std::to_string(data.uID) + ", " + std::to_string(data.uFlags) +
-         ", " + std::to_string(data.uCallbackMessage) + ", " + IconName(data.hIcon) + ", " +
-         Quoted(data.szTip) + ")");
+  const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE", "NIM_SETFOCUS", "NIM_SETVERSION"};
+  Record("Shell_NotifyIconA(" + std::string(message < 5 ? names[message] : "?") + ", " +
+         std::to_string(data.cbSize) + ", " + Name(data.hWnd) + ", " + std::to_string(data.uID) +
+         ", " + std::to_string(data.uFlags) + ", " + std::to_string(data.uCallbackMessage) + ", " +
+         IconName(data.hIcon) + ", " + Quoted(data.szTip) + ", " + std::to_string(data.uVersion) +
+         ")");
   std::pair key{data.hWnd, data.uID};
-  if (message == NIM_ADD) {
-    if (!taskbarPresent || shell_.icons.contains(key)) return false;
-    shell_.icons[key] = data;
-    return true;
+  if (data.cbSize < NOTIFYICONDATAA_V1_SIZE || data.cbSize > OwnDataSize(shellVersion)) {
+    return false;
   }
-  if (message == NIM_DELETE) return shell_.icons.erase(key) > 0;
+  auto icon = shell_.icons.find(key);
+  switch (message) {
+    case NIM_ADD:
+      if (!taskbarPresent || icon != shell_.icons.end()) return false;
+      shell_.icons[key] = data;
+      shell_.icons[key].uVersion = 0;
+      return true;
+    case NIM_DELETE:
+      if (icon == shell_.icons.end()) return false;
+      shell_.icons.erase(icon);
+      return true;
+    case NIM_SETFOCUS:
+      return icon != shell_.icons.end() && HighestIconVersion(shellVersion) > 0;
+    case NIM_SETVERSION:
+      if (icon == shell_.icons.end() || data.cbSize < NOTIFYICONDATAA_V2_SIZE ||
+          data.uVersion > HighestIconVersion(shellVersion)) {
+        return false;
+      }
+      icon->second.uVersion = data.uVersion;
+      return true;
+  }
   return false;
 }
 

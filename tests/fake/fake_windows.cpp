@@ -287,6 +287,11 @@ bool FakePlatform::GetCursorPos(platform::Point& point) {
   return true;
 }
 
+std::int16_t FakePlatform::GetKeyState(int vk) {
+  Record("GetKeyState(" + std::to_string(vk) + ")");
+  return vk == static_cast<int>(VK_ESCAPE) && escapeDown_ ? std::int16_t(-0x8000) : 0;
+}
+
 int FakePlatform::GetSystemMetrics(int index) {
   Record("GetSystemMetrics(" + std::to_string(index) + ")");
   if (index == SM_CXSCREEN) return screenWidth;

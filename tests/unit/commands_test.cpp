@@ -170,6 +170,44 @@ TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
   Exit();
 }
 
+// What Windows says of the machine's sleep states decides whether Standby asks at all.
+struct PowerCase {
+  const char* name;
+  std::optional<platform::PowerCapabilities> power;  // none: GetPwrCapabilities missing or failing
+  bool asks;
+};
+
+class StandbyTest : public CommandTest, public testing::WithParamInterface<PowerCase> {};
+
+TEST_P(StandbyTest, AMachineWithoutASleepStateIsNotAskedToSuspend) {
+  os.powerCapabilities = GetParam().power;
+  Start();
+  os.ClearCalls();
+  Choose({"Standby   (Alt+2)"});
+  if (GetParam().asks) {
+    EXPECT_TRUE(InOrder(os.Calls(), {Call("GetPwrCapabilities"), Call("Sleep", 100), kSuspend}));
+    EXPECT_TRUE(os.MessageBoxes().empty());
+  } else {
+    EXPECT_TRUE(os.CallsTo({"Sleep", "EnableShutdownPrivilege", "SetSystemPowerState"}).empty());
+    ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+    EXPECT_TRUE(BoxShows("Standby not Enabled on this System", MB_OK));
+    os.AnswerMessageBox();
+    os.Settle();
+    EXPECT_EQ(os.MessageBoxes().size(), 1u);
+  }
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, StandbyTest,
+    testing::Values(PowerCase{"S3", platform::PowerCapabilities{.SystemS3 = true}, true},
+                    PowerCase{"S1AsUnderWine", platform::PowerCapabilities{.SystemS1 = true}, true},
+                    PowerCase{"S2", platform::PowerCapabilities{.SystemS2 = true}, true},
+                    // Modern Standby: S0 low-power idle, and none of the three.
+                    PowerCase{"NoSleepState", platform::PowerCapabilities{}, false},
+                    PowerCase{"Unknown", std::nullopt, true}),
+    [](const testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
+
 TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Start();
   Choose({"Display Settings"});
@@ -256,17 +294,16 @@ TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
 
 // --- Help on each Windows ---
 
-// What GetVersion reports: major version in the low byte, minor in the next, build above.
-constexpr std::uint32_t kWindows2000 = 0x08930005;
-constexpr std::uint32_t kWindowsXp = 0x0A280105;
-constexpr std::uint32_t kWindowsVista = 0x17700006;
-constexpr std::uint32_t kWindows10 = 0x4A65000A;
+constexpr platform::Version kWindows2000(5, 0, 2195);
+constexpr platform::Version kWindowsXp(5, 1, 2600);
+constexpr platform::Version kWindowsVista(6, 0, 6000);
+constexpr platform::Version kWindows10(10, 0, 19045);
 
 const std::string kOpenPage = ShellOpenCall("TForm1", "C:\\Program Files\\Dusktray\\Dkthelp.htm");
 
 struct HelpCase {
   const char* name;
-  std::uint32_t version;
+  platform::Version version;
   std::intptr_t shellResult;  // what ShellExecuteA gives for the page
   bool pageTried;
   bool winHelp;
@@ -276,7 +313,7 @@ class HelpTest : public CommandTest, public testing::WithParamInterface<HelpCase
 
 // Both roads to the help, the Help command and F1 in the menu once a form has been active.
 TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
-  os.version = GetParam().version;
+  os.windowsVersion = GetParam().version;
   os.shellExecuteResult = GetParam().shellResult;
   Start();
   Choose({"About"});
@@ -311,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
 
 TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {
-  os.version = kWindows10;
+  os.windowsVersion = kWindows10;
   Start();
   os.modulePath = "D:\\Moved\\Dusktray.exe";
   Choose({"Help"});

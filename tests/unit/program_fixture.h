@@ -105,12 +105,16 @@ inline std::string CreateKeyCall(const char* key) {
               platform::win::REG_OPTION_NON_VOLATILE, platform::win::KEY_ALL_ACCESS);
 }
 
-// The tray icon added or removed ("NIM_ADD", "NIM_DELETE"): the program icon's small frame, with
-// "Dusktray" as its tip.
-inline std::string TrayIconCall(const char* message) {
-  using namespace platform::win;
-  return Call("Shell_NotifyIconA", message, kIconWindow, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP,
-              WM_USER + 1, "MAINICON 16x16", Quoted("Dusktray"));
+// The tray icon added or removed ("NIM_ADD", "NIM_DELETE"), its version set ("NIM_SETVERSION"),
+// the focus given back ("NIM_SETFOCUS"): the program icon's small frame, with "Dusktray" as its
+// tip, in the structure of Windows 2000's shell, the double's.
+inline std::string TrayIconCall(const char* message, std::uint32_t version = 0,
+                                std::uint32_t size = platform::win::NOTIFYICONDATAA_V2_SIZE,
+                                std::uint32_t flags = platform::win::NIF_MESSAGE |
+                                                      platform::win::NIF_ICON |
+                                                      platform::win::NIF_TIP) {
+  return Call("Shell_NotifyIconA", message, size, kIconWindow, 1, flags, platform::win::WM_USER + 1,
+              "MAINICON 16x16", Quoted("Dusktray"), version);
 }
 
 // The recording platform, and what the tests ask of the windows on it.

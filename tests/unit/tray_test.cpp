@@ -1,5 +1,7 @@
-// The tray icon, its mouse events and the command menu.
+// The tray icon on each shell, its mouse and keyboard events and the command menu.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "program_fixture.h"
 
@@ -111,7 +113,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuAtTheCursorAsTheForegroundProgram) {
       {Call("GetCursorPos"), Call("SetForegroundWindow", "TApplication"), MenuAt(1000, 750)}));
   os.DismissMenu();
   os.Settle();
-  EXPECT_EQ(os.Calls().back(), Call("DestroyMenu", "menu"));
+  EXPECT_TRUE(InOrder(os.Calls(), {MenuAt(1000, 750), Call("DestroyMenu", "menu")}));
   Exit();
 }
 
@@ -217,9 +219,174 @@ TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
   os.Settle();
   ASSERT_EQ(os.TrayIcons().size(), 1u);
   EXPECT_EQ(os.TrayIcons().begin()->second.szTip, "Dusktray");
-  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}).size(), 2u);
+  const std::vector<std::string> added = {TrayIconCall("NIM_ADD"),
+                                          TrayIconCall("NIM_SETVERSION", NOTIFYICON_VERSION)};
+  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}),
+            (std::vector<std::string>{added[0], added[1], added[0], added[1]}));
   Exit();
 }
+
+// --- The icon on each shell ---
+
+using platform::Version;
+
+struct ShellCase {
+  const char* name;
+  Version windows;
+  std::optional<Version> shell;  // shell32's DllGetVersion; none: it has none
+  std::uint32_t size;            // the NOTIFYICONDATAA the icon is added with
+  std::uint32_t asked;           // the icon version asked for; 0: none
+  bool taken;                    // whether the shell takes it
+};
+
+class ShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
+ protected:
+  void SetUp() override {
+    os.windowsVersion = GetParam().windows;
+    os.shellVersion = GetParam().shell;
+  }
+  // The icon's call in this shell's structure; version 4 keeps the tool tip only when asked.
+  std::string IconCall(const char* message, std::uint32_t version = 0) const {
+    const std::uint32_t showTip = GetParam().asked == NOTIFYICON_VERSION_4 ? NIF_SHOWTIP : 0;
+    return TrayIconCall(message, version, GetParam().size,
+                        NIF_MESSAGE | NIF_ICON | NIF_TIP | showTip);
+  }
+};
+
+// The structure of the shell that runs, with the version of its Windows, after every add; and the
+// mouse as it always was, whichever version the shell took: a screen saver for each left button
+// release, one menu for a right click, at the cursor.
+TEST_P(ShellTest, TheIconIsAddedInItsShellsStructureAndTheMouseWorksAsEver) {
+  const ShellCase& shell = GetParam();
+  std::vector<std::string> added = {IconCall("NIM_ADD")};
+  if (shell.asked) added.push_back(IconCall("NIM_SETVERSION", shell.asked));
+  Start();
+  ASSERT_EQ(os.TrayIcons().size(), 1u);
+  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added);
+  EXPECT_EQ(os.TrayIcons().begin()->second.uVersion, shell.taken ? shell.asked : 0);
+  os.ClearCalls();
+  os.RecreateTaskbar();
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added) << "a new notification area";
+
+  os.ClearCalls();
+  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
+    os.TrayMouse(mouse);
+  }
+  os.DismissMenu(true);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA", "TrackPopupMenu"}),
+            (std::vector<std::string>{Call("Sleep", 500), kScreenSaverAsked, Call("Sleep", 500),
+                                      kScreenSaverAsked, MenuAt(900, 740),
+                                      Call("PostMessageA", kIconWindow, WM_NULL, 0, 0)}));
+  // Esc gives the focus back where the shell has a keyboard to give it to.
+  std::vector<std::string> focus;
+  if (shell.taken) focus.push_back(IconCall("NIM_SETFOCUS"));
+  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), focus);
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, ShellTest,
+    testing::Values(
+        ShellCase{"WindowsNt4", Version(4, 0, 1381), std::nullopt, NOTIFYICONDATAA_V1_SIZE, 0,
+                  false},
+        ShellCase{"DesktopUpdate", Version(4, 0, 1381), Version(4, 71, 1712),
+                  NOTIFYICONDATAA_V1_SIZE, 0, false},
+        ShellCase{"Windows2000", Version(5, 0, 2195), Version(5, 0, 3900), NOTIFYICONDATAA_V2_SIZE,
+                  NOTIFYICON_VERSION, true},
+        ShellCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900), NOTIFYICONDATAA_V3_SIZE,
+                  NOTIFYICON_VERSION, true},
+        ShellCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000), NOTIFYICONDATAA_SIZE,
+                  NOTIFYICON_VERSION_4, true},
+        ShellCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041), NOTIFYICONDATAA_SIZE,
+                  NOTIFYICON_VERSION_4, true},
+        // As Wine pairs them: an XP shell that does not take version 4 reports as in version 0.
+        ShellCase{"XpShellOnWindows7", Version(6, 1, 7601), Version(6, 0, 2900),
+                  NOTIFYICONDATAA_V3_SIZE, NOTIFYICON_VERSION_4, false}),
+    [](const testing::TestParamInfo<ShellCase>& info) { return info.param.name; });
+
+// --- The keyboard on the icon ---
+
+struct KeyboardCase {
+  const char* name;
+  Version windows;
+  Version shell;
+};
+
+class KeyboardTest : public ProgramTest, public testing::WithParamInterface<KeyboardCase> {
+ protected:
+  void SetUp() override {
+    os.windowsVersion = GetParam().windows;
+    os.shellVersion = GetParam().shell;
+  }
+  bool Version4() const { return GetParam().windows >= Version(6, 0, 0); }
+};
+
+// Enter or Space on the icon is its left click; Windows 10 and 11 report each press twice.
+TEST_P(KeyboardTest, EnterRunsTheScreenSaverOncePerPress) {
+  Start();
+  os.ClearCalls();
+  os.TrayKey(NIN_KEYSELECT);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  os.tickCount += 2000;  // the user presses again
+  os.TrayKey(NIN_KEYSELECT);
+  os.Settle();
+  std::vector<std::string> twice = kScreenSaver;
+  twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
+  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), twice);
+  Exit();
+}
+
+// Shift+F10 or the Applications key: the menu, as for a right click, at the icon where the shell
+// says where it is (version 4), else at the cursor.
+TEST_P(KeyboardTest, TheMenuKeyOpensTheMenuWhereTheShellSaysTheIconIs) {
+  Start();
+  os.ClearCalls();
+  os.TrayKey(WM_CONTEXTMENU);
+  os.Settle();
+  ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  const std::string menu = Version4() ? MenuAt(1000, 752) : MenuAt(900, 740);
+  EXPECT_EQ(os.CallsTo({"SetForegroundWindow", "TrackPopupMenu"}),
+            (std::vector<std::string>{Call("SetForegroundWindow", "TApplication"), menu}));
+  os.ChooseMenu({"Display Settings"});
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"WinExec"}), std::vector{kDisplaySettings});
+  Exit();
+}
+
+// The keyboard goes back to the notification area when Esc closes the menu, not when a click
+// elsewhere or a choice does.
+TEST_P(KeyboardTest, EscGivesTheFocusBackToTheNotificationArea) {
+  Start();
+  for (const char* close : {"Esc", "click elsewhere", "choice"}) {
+    os.ClearCalls();
+    os.TrayKey(WM_CONTEXTMENU);
+    if (close == std::string("choice")) {
+      os.ChooseMenu({"Display Settings"});
+    } else {
+      os.DismissMenu(close == std::string("Esc"));
+    }
+    os.Settle();
+    const std::vector<std::string> focus = os.CallsTo({"Shell_NotifyIconA"});
+    if (close == std::string("Esc")) {
+      ASSERT_EQ(focus.size(), 1u);
+      EXPECT_TRUE(focus[0].starts_with(CallStart("Shell_NotifyIconA", "NIM_SETFOCUS")));
+      EXPECT_TRUE(InOrder(os.Calls(), {Call("DestroyMenu", "menu"), focus[0]}));
+    } else {
+      EXPECT_TRUE(focus.empty()) << close;
+    }
+  }
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, KeyboardTest,
+    testing::Values(KeyboardCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
+                    KeyboardCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
+                    KeyboardCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
+    [](const testing::TestParamInfo<KeyboardCase>& info) { return info.param.name; });
 
 TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
   Start();

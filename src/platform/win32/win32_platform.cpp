@@ -4,6 +4,8 @@
 #include <windows.h>
 // Shell_NotifyIconA and ShellExecuteA; it needs <windows.h> before it.
 #include <shellapi.h>
+// DLLVERSIONINFO, the structure DllGetVersion fills.
+#include <shlwapi.h>
 
 #include <cstring>
 #include <set>
@@ -45,17 +47,43 @@ LRESULT CALLBACK RoutedWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return proc->WndProc(Portable(hwnd), message, wParam, lParam);
 }
 
+// The one loader of the functions that not every Windows has, so that the exe still starts where
+// they are missing: null then. A DLL that the program has not loaded yet is loaded from the system
+// folder, never from beside the program or the current folder.
+template <typename Function>
+Function Optional(const char* dll, const char* function) {
+  HMODULE module = ::GetModuleHandleA(dll);
+  if (!module) {
+    char folder[MAX_PATH];
+    UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    module = ::LoadLibraryA((std::string(folder, length) + "\\" + dll).c_str());
+    if (!module) return nullptr;
+  }
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(module, function)));
+}
+
 void RegisterRoutedClass(const std::string& className) {
   static std::set<std::string> registered;
   if (!registered.insert(className).second) return;
-  WNDCLASSA windowClass{};
+  // Both frames of the program icon, loaded once for every class: a class given no small icon has
+  // one made anew from the resource, some 4 ms under Wine for each class.
+  static const HINSTANCE instance = GetModuleHandleA(nullptr);
+  static const HICON large = ::LoadIconA(instance, "MAINICON");
+  static const HICON small = static_cast<HICON>(
+      ::LoadImageA(instance, "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                   ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = RoutedWndProc;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hIcon = ::LoadIconA(windowClass.hInstance, "MAINICON");
+  windowClass.hInstance = instance;
+  windowClass.hIcon = large;
   windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className.c_str();
-  ::RegisterClassA(&windowClass);
+  windowClass.hIconSm = small;
+  ::RegisterClassExA(&windowClass);
 }
 
 }  // namespace
@@ -89,6 +117,19 @@ std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
   return ::GetFileAttributesA(ZeroTerminated(fileName).c_str());
 }
 std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
+
+// shell32 before 4.71 has no DllGetVersion.
+bool Win32Platform::DllGetVersion(std::string_view dll, Version& version) {
+  const auto getVersion = Optional<DLLGETVERSIONPROC>(ZeroTerminated(dll).c_str(), "DllGetVersion");
+  // The first form of the structure, which every DllGetVersion takes.
+  DLLVERSIONINFO info{};
+  info.cbSize = sizeof info;
+  if (!getVersion || FAILED(getVersion(&info))) return false;
+  version = Version(info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
+  return true;
+}
+
+std::uint32_t Win32Platform::GetTickCount() { return ::GetTickCount(); }
 
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
@@ -152,16 +193,17 @@ bool Win32Platform::GetCursorPos(Point& point) {
   return true;
 }
 
+std::int16_t Win32Platform::GetKeyState(int vk) { return ::GetKeyState(vk); }
+
 std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
   return ::RegisterWindowMessageA(ZeroTerminated(name).c_str());
 }
 
-// Windows Vista and XP have no such function; the exe must still start there.
+// Windows Vista and XP have no such function.
 bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
                                                 std::uint32_t action) {
   using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  static const Filter filter = reinterpret_cast<Filter>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(::GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+  static const auto filter = Optional<Filter>("user32.dll", "ChangeWindowMessageFilterEx");
   return filter && filter(Native(hwnd), message, action, nullptr);
 }
 
@@ -247,6 +289,19 @@ bool Win32Platform::SetSystemPowerState(int fSuspend, int fForce) {
   return ::SetSystemPowerState(fSuspend, fForce);
 }
 
+// Windows 95 and NT 4 have no powrprof. SYSTEM_POWER_CAPABILITIES has kept its size since Windows
+// 2000: later Windows gave meanings to its spare fields.
+bool Win32Platform::GetPwrCapabilities(PowerCapabilities& capabilities) {
+  using Get = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+  static const auto get = Optional<Get>("powrprof.dll", "GetPwrCapabilities");
+  SYSTEM_POWER_CAPABILITIES power{};
+  if (!get || !get(&power)) return false;
+  capabilities = {.SystemS1 = power.SystemS1 != FALSE,
+                  .SystemS2 = power.SystemS2 != FALSE,
+                  .SystemS3 = power.SystemS3 != FALSE};
+  return true;
+}
+
 bool Win32Platform::EnableShutdownPrivilege() {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
@@ -274,15 +329,23 @@ std::intptr_t Win32Platform::ShellExecuteA(Hwnd hwnd, const char* operation, con
       ::ShellExecuteA(Native(hwnd), operation, file, parameters, directory, showCmd));
 }
 
+static_assert(sizeof(NOTIFYICONDATAA) == win::NOTIFYICONDATAA_SIZE &&
+              NOTIFYICONDATAA_V1_SIZE == 88 && NOTIFYICONDATAA_V2_SIZE == 488 &&
+              NOTIFYICONDATAA_V3_SIZE == 504);
+
+// Only the fields within `cbSize`: the structure of an older shell ends there, its tip after 64
+// characters.
 bool Win32Platform::Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) {
   NOTIFYICONDATAA icon{};
-  icon.cbSize = sizeof icon;
+  icon.cbSize = data.cbSize;
   icon.hWnd = Native(data.hWnd);
   icon.uID = data.uID;
   icon.uFlags = data.uFlags;
   icon.uCallbackMessage = data.uCallbackMessage;
   icon.hIcon = Native(data.hIcon);
-  std::strncpy(icon.szTip, data.szTip.c_str(), sizeof icon.szTip - 1);
+  const bool early = data.cbSize < NOTIFYICONDATAA_V2_SIZE;
+  std::strncpy(icon.szTip, data.szTip.c_str(), (early ? 64 : sizeof icon.szTip) - 1);
+  if (!early) icon.uVersion = data.uVersion;
   return ::Shell_NotifyIconA(message, &icon);
 }
 

@@ -13,6 +13,8 @@ class Win32Platform : public Platform {
   std::string GetSystemDirectoryA() override;
   std::uint32_t GetFileAttributesA(std::string_view fileName) override;
   std::uint32_t GetVersion() override;
+  bool DllGetVersion(std::string_view dll, Version& version) override;
+  std::uint32_t GetTickCount() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
@@ -31,6 +33,7 @@ class Win32Platform : public Platform {
   Hwnd GetDesktopWindow() override;
   Hwnd FindWindowA(const char* className, const char* windowName) override;
   bool GetCursorPos(Point& point) override;
+  std::int16_t GetKeyState(int vk) override;
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
@@ -54,6 +57,7 @@ class Win32Platform : public Platform {
   bool DestroyMenu(Hmenu menu) override;
   bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
   bool SetSystemPowerState(int fSuspend, int fForce) override;
+  bool GetPwrCapabilities(PowerCapabilities& capabilities) override;
   bool EnableShutdownPrivilege() override;
   std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
   std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,

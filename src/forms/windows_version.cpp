@@ -1,0 +1,41 @@
+#include "forms/windows_version.h"
+
+#include "forms/os.h"
+
+namespace forms {
+
+using namespace platform::win;
+using platform::Version;
+
+// The low byte is the major version, the next the minor one; the high word the build number,
+// where the top bit is clear (the Windows NT family).
+Version WindowsVersion() {
+  const std::uint32_t version = OS().GetVersion();
+  return Version(version & 0xFF, (version >> 8) & 0xFF, (version & 0x80000000) ? 0 : version >> 16);
+}
+
+bool WinHelpIsStub() { return WindowsVersion() >= Version(6, 0, 0); }
+
+// The sizes Microsoft documents for each shell: 6.0.6 (Vista) and later take the whole structure.
+std::uint32_t NotifyIconDataSize() {
+  Version shell;
+  if (!OS().DllGetVersion("shell32.dll", shell)) return NOTIFYICONDATAA_V1_SIZE;
+  if (shell >= Version(6, 0, 6000)) return NOTIFYICONDATAA_SIZE;
+  if (shell >= Version(6, 0, 0)) return NOTIFYICONDATAA_V3_SIZE;
+  if (shell >= Version(5, 0, 0)) return NOTIFYICONDATAA_V2_SIZE;
+  return NOTIFYICONDATAA_V1_SIZE;
+}
+
+std::uint32_t NotifyIconVersion() {
+  const Version windows = WindowsVersion();
+  if (windows >= Version(6, 0, 0)) return NOTIFYICON_VERSION_4;
+  if (windows >= Version(5, 0, 0)) return NOTIFYICON_VERSION;
+  return 0;
+}
+
+bool MissesStandby() {
+  platform::PowerCapabilities power;
+  return OS().GetPwrCapabilities(power) && !power.SystemS1 && !power.SystemS2 && !power.SystemS3;
+}
+
+}  // namespace forms

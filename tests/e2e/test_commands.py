@@ -12,7 +12,7 @@ import pytest
 from display import SCREEN, Rect, picture_pixels
 from dusktray import OPTIONS_KEY, SCREENSHOTS, Dusktray
 from harness import RECORDER, REPO, wait_for
-from traces import own_lines
+from traces import own_lines, relay_returns
 
 PANEL = Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
@@ -20,7 +20,7 @@ WARNING_JPG = REPO / "src" / "resources" / "warning.jpg"
 RELAYED = [
     "user32.ExitWindowsEx", "kernel32.SetSystemPowerState", "advapi32.AdjustTokenPrivileges",
     "advapi32.RegDeleteValueA", "advapi32.RegSetValueExA", "kernel32.ExitProcess",
-    "user32.DrawTextA", "user32.CreateWindowExA", "kernel32.WinExec",
+    "user32.DrawTextA", "user32.CreateWindowExA", "kernel32.WinExec", "powrprof.GetPwrCapabilities",
 ]
 
 
@@ -164,12 +164,18 @@ def test_with_warnings_off_each_session_command_ends_the_session_at_once(
     assert not [args for args in app.calls("user32.CreateWindowExA") if '"TForm3"' in args]
 
 
-def test_standby_asks_for_a_forced_suspend(wine, installed):
+def test_standby_reads_the_sleep_states_then_asks_for_a_forced_suspend(wine, installed):
+    # Wine reports S1, S4 and S5: a machine with a sleep state, which is asked.
     app = start_traced(wine, installed)
     wine.display.key("alt+2")
     wait_for(lambda: app.calls("kernel32.SetSystemPowerState"), "the suspend request")
     assert app.calls("kernel32.SetSystemPowerState") == ["ffffffff,ffffffff"]
     assert app.calls("advapi32.AdjustTokenPrivileges")
+    trace = own_lines(app.process.trace()).lower()
+    read = trace.find("call powrprof.getpwrcapabilities(")
+    assert 0 <= read < trace.index("call kernel32.setsystempowerstate(")
+    [succeeded] = relay_returns(app.process.trace(), "powrprof.GetPwrCapabilities")
+    assert int(succeeded, 16) & 0xFF == 1, "a BOOLEAN: the low byte"
     assert app.process.running()
 
 

@@ -189,7 +189,22 @@ def test_each_menu_is_followed_by_a_null_message_to_the_icons_window(wine, insta
     assert len(nulls) == 2
 
 
-WM_LBUTTONUP, WM_RBUTTONUP = 0x202, 0x205  # the mouse messages the tray passes to the icon's window
+# What the tray tells the icon's window, in its callback message WM_USER + 1.
+CALLBACK = 0x401
+WM_CONTEXTMENU, WM_LBUTTONUP, WM_RBUTTONUP = 0x7B, 0x202, 0x205
+NIN_SELECT, NIN_KEYSELECT = 0x400, 0x401
+NIM_SETFOCUS, NIM_SETVERSION = 3, 4
+
+
+def event(message) -> int:
+    """The event of a callback message in version 4, which Wine's tray takes: the low word of
+    lParam; the high word is the icon's id, and wParam the point on the screen."""
+    return message.lparam & 0xFFFF
+
+
+def callbacks(app, icon_window: int, wanted: int) -> list:
+    return [m for m in handled_messages(app.process.trace())
+            if m.hwnd == icon_window and m.name == "WM_USER+1" and event(m) == wanted]
 
 
 def exit_with_the_save_failing(wine, installed, relay: list[str]) -> tuple[Dusktray, Window]:
@@ -225,11 +240,11 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     for what, act, message in [
         ("Alt+6", lambda: wine.display.key("alt+6"), lambda m: m.name == "WM_HOTKEY"),
         ("ShutDown from the menu", lambda: app.choose("ShutDown  (Alt+6)"),
-         lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
+         lambda m: m.hwnd == icon_window and event(m) == WM_CONTEXTMENU),
         ("About from the menu", lambda: app.choose("About"),
-         lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
+         lambda m: m.hwnd == icon_window and event(m) == WM_CONTEXTMENU),
         ("a left click on the icon", lambda: wine.display.click(*app.icon.rect.center),
-         lambda m: m.hwnd == icon_window and m.lparam == WM_LBUTTONUP),
+         lambda m: m.hwnd == icon_window and event(m) == WM_LBUTTONUP),
     ]:
         before = handled(message)
         act()
@@ -321,3 +336,83 @@ def test_a_second_copy_shows_a_second_icon(wine, app, installed):
              "a second Dusktray icon")
     assert second.running() and app.process.running()
     assert not [w for w in wine.windows() if w.exe.lower() == "dusktray.exe" and w.visible]
+
+
+@pytest.mark.parametrize("mode, version", [(None, 4), ("winxp", 3)])
+def test_the_icon_takes_the_version_of_its_windows_and_the_mouse_works_as_ever(
+        wine, installed, mode, version):
+    # Wine's shell32 says 6.0.2900 (XP's) in every mode and takes every version: the structure is
+    # XP's, the version the one for the Windows it plays.
+    if mode:
+        wine.registry.add("HKCU\\Software\\Wine", "Version", mode)
+    wine.set_relay(include=["shell32.Shell_NotifyIconA", "user32.PostMessageA",
+                            "user32.TrackPopupMenu"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    [icon_window] = wine.icon_windows()
+    trace = app.process.trace()
+    assert [args.split(",")[0] for args in relay_calls(trace, "shell32.Shell_NotifyIconA")] == [
+        "00000000", f"{NIM_SETVERSION:08x}"]
+    assert relay_returns(trace, "shell32.Shell_NotifyIconA") == ["00000001", "00000001"]
+
+    def reported(message) -> int:
+        return message.lparam & 0xFFFF if version == 4 else message.lparam
+
+    wine.display.click(*app.icon.rect.center)
+    selected = wait_for(lambda: [m for m in handled_messages(app.process.trace())
+                                 if m.hwnd == icon_window and reported(m) == NIN_SELECT],
+                        "the shell's NIN_SELECT after the button's release")
+    if version == 4:
+        assert selected[0].lparam >> 16 == 1, "the icon's id"
+        assert selected[0].wparam == (app.icon.rect.center[1] << 16) | app.icon.rect.center[0]
+    screen_saver = [args for args in app.calls("user32.PostMessageA") if ",00000112," in args]
+    assert len(screen_saver) == 1, "one request for the release, none for NIN_SELECT"
+
+    x, y = app.icon.rect.center
+    app.open_menu()
+    app.close_menu()
+    # The menu runs inside the message that opened it, which returns once it has closed.
+    wait_for(lambda: [m for m in handled_messages(app.process.trace())
+                      if m.hwnd == icon_window and reported(m) == WM_CONTEXTMENU],
+             "the shell's WM_CONTEXTMENU after the right button's release")
+    assert len(app.calls("user32.TrackPopupMenu")) == 1
+    assert app.calls("user32.TrackPopupMenu")[0].split(",")[2:4] == [f"{x:08x}", f"{y:08x}"]
+
+
+def notify(wine, icon_window: int, message: int, at: tuple[int, int]) -> None:
+    """Posts what the shell sends in version 4 for the keyboard on the icon: the point in wParam,
+    the event and the icon's id in lParam."""
+    x, y = at
+    assert wine.probe("post", f"{icon_window:x}", f"{CALLBACK:x}", f"{(y << 16) | x:x}",
+                      f"{(1 << 16) | message:x}") == [["posted"]]
+
+
+def test_enter_on_the_icon_reported_twice_as_windows_10_does_asks_once_for_the_screen_saver(
+        wine, installed):
+    wine.set_relay(include=["kernel32.Sleep", "user32.PostMessageA"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    [icon_window] = wine.icon_windows()
+    for _ in range(2):
+        notify(wine, icon_window, NIN_KEYSELECT, app.icon.rect.center)
+    wait_for(lambda: len(callbacks(app, icon_window, NIN_KEYSELECT)) == 2, "both key selects")
+    assert [args.split(",")[1:] for args in app.calls("user32.PostMessageA")] == [
+        ["00000112", "0000f140", "00000000"]]
+    assert app.calls("kernel32.Sleep") == ["000001f4"]
+
+
+def test_the_menu_key_opens_the_menu_at_the_point_the_shell_gives_and_esc_gives_the_focus_back(
+        wine, installed):
+    wine.set_relay(include=["shell32.Shell_NotifyIconA"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    [icon_window] = wine.icon_windows()
+    wine.display.move(100, 100)  # the mouse elsewhere
+    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
+    [(menu, window)] = wine.wait_popups(app.process)
+    assert menu.captions == MENU
+    assert (window.rect.left, window.rect.top) == (400, 300)
+
+    # Keys from X do not reach a menu of a hidden window under Wine's virtual desktop, and a key
+    # posted to the menu would leave the key state as it is: Esc comes through the system's input.
+    assert wine.probe("type", "1b") == [["typed"]]
+    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+    wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 3, "the focus given back")
+    assert app.calls("shell32.Shell_NotifyIconA")[2].startswith(f"{NIM_SETFOCUS:08x},")

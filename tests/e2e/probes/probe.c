@@ -20,6 +20,11 @@
  *   press CLASS VK               posts the key VK (hex) going down and up to the window found by
  *                                class: its thread's pop-up menu takes it, when X keys do not
  *                                reach the menu
+ *   post HWND MSG WPARAM LPARAM  posts a message (every number hex) to a window, as the shell
+ *                                posts a notification icon's callback to the icon's window
+ *   type VK                      the key VK (hex) pressed and let go through the system's input
+ *                                (SendInput), as a keyboard does: it goes to the foreground
+ *                                thread, whose key state follows it
  *   query-end EXE                what Windows does when another program refuses the session
  *                                end: WM_QUERYENDSESSION, then WM_ENDSESSION(FALSE), to every
  *                                top-level window of the process running EXE; prints answers
@@ -210,6 +215,24 @@ static int press_key(const char* cls, const char* vk) {
   return posted ? 0 : 1;
 }
 
+static int post_message(char** args) {
+  HWND window = (HWND)(ULONG_PTR)strtoull(args[0], NULL, 16);
+  BOOL posted =
+      PostMessageA(window, (UINT)strtoul(args[1], NULL, 16), (WPARAM)strtoul(args[2], NULL, 16),
+                   (LPARAM)strtoul(args[3], NULL, 16));
+  print_line("%s\n", posted ? "posted" : "not posted");
+  return posted ? 0 : 1;
+}
+
+static int type_key(const char* vk) {
+  INPUT keys[2] = {{.type = INPUT_KEYBOARD}, {.type = INPUT_KEYBOARD}};
+  keys[0].ki.wVk = keys[1].ki.wVk = (WORD)strtoul(vk, NULL, 16);
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  UINT sent = SendInput(2, keys, sizeof keys[0]);
+  print_line("%s\n", sent == 2 ? "typed" : "not typed");
+  return sent == 2 ? 0 : 1;
+}
+
 struct query_walk {
   const char* exe;
   UINT message;
@@ -355,6 +378,8 @@ int main(int argc, char** argv) {
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);
+  if (strcmp(command, "post") == 0 && argc > 5) return post_message(argv + 2);
+  if (strcmp(command, "type") == 0 && argc > 2) return type_key(argv[2]);
   if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
   if (strcmp(command, "logoff") == 0) return logoff();
   if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
@@ -363,7 +388,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
   if (strcmp(command, "raise-taskbar") == 0) return raise_taskbar();
   fprintf(stderr,
-          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|query-end|"
-          "logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
+          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|type|"
+          "query-end|logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
   return 2;
 }

@@ -191,7 +191,7 @@ def test_each_menu_is_followed_by_a_null_message_to_the_icons_window(wine, insta
 
 # What the tray tells the icon's window, in its callback message WM_USER + 1.
 CALLBACK = 0x401
-WM_CONTEXTMENU, WM_LBUTTONUP, WM_RBUTTONUP = 0x7B, 0x202, 0x205
+WM_CONTEXTMENU, WM_LBUTTONUP = 0x7B, 0x202
 NIN_SELECT, NIN_KEYSELECT = 0x400, 0x401
 NIM_SETFOCUS, NIM_SETVERSION = 3, 4
 

@@ -11,7 +11,9 @@ empty notification area.
 
 Several programs given with --exe are measured in the same run, each repetition starting the
 baseline and every program in turn, from a place one further along each time, so that their
-ratios can be compared with each other.
+ratios can be compared with each other. Besides the ratio of the medians, the median of the
+ratios within each repetition is given: on a machine whose load changes it compares starts made
+moments apart.
 
 Idle: the programs run side by side, and once started they are left alone; the voluntary context
 switches of each one's own unix process (the pid of `wine program.exe`, which becomes the Windows
@@ -154,7 +156,10 @@ def main() -> int:
             for label in exes:
                 if label != "baseline":
                     ratio = statistics.median(times[label]) / statistics.median(times["baseline"])
-                    print(f"  ratio of medians, {label} / baseline: {ratio:.2f}")
+                    paired = statistics.median(
+                        t / base for t, base in zip(times[label], times["baseline"]))
+                    print(f"  {label} / baseline: ratio of medians {ratio:.2f}, "
+                          f"median of each repetition's ratio {paired:.2f}")
             if args.idle > 0:
                 print("idle:")
                 idle(session, exes, args.idle)

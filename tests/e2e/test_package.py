@@ -226,7 +226,8 @@ def shortcut_target(lnk: bytes) -> tuple[str, str]:
             count = struct.unpack_from("<H", lnk, at)[0]
             size = count * (2 if unicode else 1)
             text = lnk[at + 2:at + 2 + size]
-            strings[name] = text.decode("utf-16-le" if unicode else "cp1252")
+            # Wine counts the terminating zero.
+            strings[name] = text.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
             at += 2 + size
     return target, strings.get("working", "")
 
@@ -273,7 +274,8 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert published.read_bytes() == ICON_FILE.read_bytes()
     assert installed_files(wine) == zip_files(ZIP)
     [link] = start_menu_links(wine)
-    assert shortcut_target(link.read_bytes()) == (WINDOWS_PATH, WINDOWS_PATH.rsplit("\\", 1)[0])
+    target, working = shortcut_target(link.read_bytes())
+    assert (target, working.rstrip("\\")) == (WINDOWS_PATH, WINDOWS_PATH.rsplit("\\", 1)[0])
     assert wine.registry.query(RUN_KEY, "WinMenu").data == ENTRY
 
     # The installed program, started from its folder, shows its icon and its ticked option.
@@ -295,10 +297,17 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert installed_files(wine) == zip_files(ZIP)
     assert len(uninstall_entries(wine)) == 1
 
-    # An earlier version is refused with a message and changes nothing.
-    code, log = msiexec(wine, "/i", windows_path(earlier_msi), "/qn")
+    # An earlier version is refused: silently with a failure code, and with a message to a
+    # person who opens the package (which Wine's log does not hold).
+    code, _ = msiexec(wine, "/i", windows_path(earlier_msi), "/qn")
     assert code != 0
-    assert LATER_VERSION_MESSAGE in log
+    opened = wine.start("msiexec", "/i", windows_path(earlier_msi))
+    box = wait_for(lambda: next((w for w in wine.windows() if w.visible and w.cls == "#32770"
+                                 and w.exe.lower() == "msiexec.exe"), None),
+                   "the installer's message")
+    assert LATER_VERSION_MESSAGE in [c.text for c in wine.children(box)][-1]
+    wine.probe("close", "#32770", box.title)
+    assert opened.exit_code() != 0
     assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["1.0.0.0"]
 
     code, _ = msiexec(wine, "/x", windows_path(msi), "/qn")

@@ -334,3 +334,23 @@ def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine
         value = wine.registry.query(RUN_KEY, "WinMenu")
         assert (value and value.data) == left, winmenu
     assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+
+
+def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
+        wine, msi, earlier_msi):
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn")[0] == 0
+    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe")
+    app.choose("Options", "Show Warnings")
+    # Wine's msiexec has no Restart Manager: it replaces the running program's files and leaves
+    # the program running.
+    assert msiexec(wine, "/i", windows_path(msi), "/qn")[0] == 0
+    assert installed_files(wine) == zip_files(ZIP)
+    assert app.process.running()
+    # What Windows Installer has Restart Manager send; the program ends as at a session end,
+    # saving its options on the way: a SetMenu deleted behind its back is written again.
+    assert wine.registry.delete(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu")
+    answers = [f[2] for f in wine.probe("close-app", "Dusktray.exe") if f[0] == "query"]
+    assert answers and set(answers) == {"1"}
+    assert app.process.exit_code() == 0
+    wine.wait_no_tray_icon(TIP)
+    assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None

@@ -7,13 +7,15 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "app/program.h"
 #include "fake/call_text.h"
 #include "fake/fake_platform.h"
 
+using fake::Arg;
+using fake::Call;
+using fake::CallStart;
 using fake::Quoted;
 
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
@@ -36,36 +38,6 @@ inline constexpr std::uint32_t kDark = 0x808080;
 inline constexpr std::uint32_t kFace = 0xD4D0C8;
 inline constexpr std::uint32_t kBackground = 0x3A6EA5;  // the desktop's
 inline constexpr std::uint32_t kBlack = 0x000000;
-
-// One argument as the recording platform writes it: text as it stands (quote it with Quoted where
-// the call quotes it), truth as TRUE or FALSE, numbers and handles in decimal.
-template <typename T>
-std::string Arg(const T& value) {
-  if constexpr (std::is_convertible_v<T, std::string_view>) {
-    return std::string(std::string_view(value));
-  } else if constexpr (std::is_same_v<T, bool>) {
-    return value ? "TRUE" : "FALSE";
-  } else if constexpr (std::is_enum_v<T>) {
-    return std::to_string(static_cast<std::underlying_type_t<T>>(value));
-  } else {
-    return std::to_string(value);
-  }
-}
-
-// The beginning of a call with these first arguments, to match the calls that go on from there.
-template <typename... Args>
-std::string CallStart(std::string_view function, const Args&... args) {
-  std::string text = std::string(function) + "(";
-  std::string_view separator;
-  ((text += separator, text += Arg(args), separator = ", "), ...);
-  return text;
-}
-
-// A whole call, e.g. Call("ShowWindow", "TForm3", SW_HIDE) for "ShowWindow(TForm3, 0)".
-template <typename... Args>
-std::string Call(std::string_view function, const Args&... args) {
-  return CallStart(function, args...) + ")";
-}
 
 // The calls the tests meet most.
 inline const std::string kScreenSaverAsked = Call(

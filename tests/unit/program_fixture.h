@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,31 @@ inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
 inline constexpr const char* kHelpFile = "C:\\Program Files\\Dusktray\\Dkthelp.hlp";
-// The program's hot keys, Alt+1 to Alt+7: ids 0 to 6, in the order of their digits.
-inline constexpr std::size_t kHotKeyCount = 7;
+// The menu's items that name a hot key, as the menu writes them, spacing and all.
+inline constexpr const char* kStandbyItem = "Standby   (Alt+2)";
+inline constexpr const char* kLogOffItem = "LogOff   (Alt+3)";
+inline constexpr const char* kRestartItem = "Restart Windows  (Alt+4)";
+inline constexpr const char* kRebootItem = "Reboot   (Alt+5)";
+inline constexpr const char* kShutDownItem = "ShutDown  (Alt+6)";
+inline constexpr const char* kPromptItem = "MS-DOS Prompt  (Alt+7)";
+
+// A hot key of the program: Alt with a digit of the main keyboard, and the id it is registered
+// and reported with.
+struct HotKey {
+  int id;
+  char digit;
+};
+inline constexpr HotKey kScreenSaverKey{0, '1'};
+inline constexpr HotKey kStandbyKey{1, '2'};
+inline constexpr HotKey kLogOffKey{2, '3'};
+inline constexpr HotKey kRestartKey{3, '4'};
+inline constexpr HotKey kRebootKey{4, '5'};
+inline constexpr HotKey kShutDownKey{5, '6'};
+inline constexpr HotKey kPromptKey{6, '7'};
+// All of them, in the order they are registered.
+inline constexpr HotKey kHotKeys[] = {kScreenSaverKey, kStandbyKey,  kLogOffKey, kRestartKey,
+                                      kRebootKey,      kShutDownKey, kPromptKey};
+inline constexpr std::size_t kHotKeyCount = std::size(kHotKeys);
 
 // The windows that are no form, by the names the call log gives them: the icon's window is the
 // first TPUtilWindow that start-up makes, the hot keys' the second.

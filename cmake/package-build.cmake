@@ -101,9 +101,18 @@ if(failed)
   file(REMOVE "${msi}")
   message(FATAL_ERROR "wixl failed:\n${output}")
 endif()
-# The summary's subject, author and template as wixl wrote them, with the package code.
+# The summary's subject, author and template as wixl wrote them, with the package code; and
+# START_WITH_WINDOWS among the properties that reach the elevated part of the installation from
+# any command line, which wixl 0.101 cannot mark itself (it lists only the upgrade's properties).
+find_program(msiinfo msiinfo REQUIRED)
+execute_process(COMMAND "${msiinfo}" export "${msi}" Property
+  OUTPUT_VARIABLE property_table COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "\nSecureCustomProperties\t([^\r\n]*)" _ "${property_table}")
+set(secure "${CMAKE_MATCH_1};START_WITH_WINDOWS")
 execute_process(
-  COMMAND "${msibuild}" "${msi}" -s Dusktray "${CPACK_PACKAGE_VENDOR}" "Intel;1033" "{${package_code}}"
+  COMMAND "${msibuild}" "${msi}"
+          -q "UPDATE `Property` SET `Value` = '${secure}' WHERE `Property` = 'SecureCustomProperties'"
+          -s Dusktray "${CPACK_PACKAGE_VENDOR}" "Intel;1033" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
 
 dusktray_sign("${msi}")

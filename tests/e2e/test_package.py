@@ -116,6 +116,7 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     assert props["ALLUSERS"] == "1"
     assert (props["ARPPRODUCTICON"], props["ARPURLINFOABOUT"]) == ("Dusktray.ico", HOME_PAGE)
     assert (props["ARPNOMODIFY"], props["ARPNOREPAIR"]) == ("1", "1")
+    assert "START_WITH_WINDOWS" in props["SecureCustomProperties"].split(";")
     icons = tmp_path / "icons"
     icons.mkdir()
     subprocess.run(["msidump", "-t", str(msi)], cwd=icons, check=True,

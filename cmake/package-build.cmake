@@ -69,6 +69,7 @@ foreach(input "${CPACK_DUSKTRAY_WXS}" "${CPACK_DUSKTRAY_ICON}" ${files})
   file(SHA256 "${input}" hash)
   string(APPEND content " ${hash}")
 endforeach()
+# The same for every version of Dusktray: how Windows Installer knows an earlier one.
 set(upgrade_code 4E0A3D52-6B0C-4C55-9C3B-8D0F3E2A6C71)
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${content}" TYPE SHA1 UPPER)
 string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${content}" TYPE SHA1 UPPER)
@@ -93,7 +94,8 @@ file(REMOVE "${msi}")
 execute_process(
   COMMAND ${at_epoch} "${wixl}" -o "${msi}"
           -D "Version=${CPACK_DUSKTRAY_VERSION}" -D "UpgradeBelow=${major}.${minor}.${next_build}"
-          -D "ProductCode=${product_code}" -D "Manufacturer=${CPACK_PACKAGE_VENDOR}"
+          -D "UpgradeCode=${upgrade_code}" -D "ProductCode=${product_code}"
+          -D "Manufacturer=${CPACK_PACKAGE_VENDOR}"
           -D "HomePage=${CPACK_DUSKTRAY_HOME_PAGE}" -D "IconFile=${icon}" "${CPACK_DUSKTRAY_WXS}"
   WORKING_DIRECTORY "${stage}"
   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -315,6 +315,7 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert code == 0
     assert not (wine.prefix / "drive_c" / FOLDER).exists()
     assert start_menu_links(wine) == []
+    assert not published.parent.exists()
     assert uninstall_entries(wine) == {}
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
 

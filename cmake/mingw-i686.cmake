@@ -23,7 +23,7 @@ set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 
-# Only system DLLs may be imported: libgcc and libstdc++ go into the exe, and so does libssp for
-# the code built with stack canaries (the image's other marks are in the top-level CMakeLists.txt).
+# Only system DLLs may be imported: libgcc and libstdc++ go into the exe (the image's other marks are
+# in the top-level CMakeLists.txt; the stack canaries' guard is the Windows platform's own).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

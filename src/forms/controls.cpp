@@ -75,6 +75,14 @@ void TControl::ChangeScale(int numerator, int denominator) {
             MulDiv(bounds_.Top + bounds_.Height, numerator, denominator) - top);
 }
 
+// --- TGraphicControl ---
+
+void TGraphicControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Invalidate();
+}
+
 // --- TWinControl ---
 
 TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align,
@@ -210,7 +218,8 @@ void TWinControl::PaintWindow() {
   canvas.SetHandle(scope.paint.hdc);
   Paint(canvas);
   for (TControl* control : controls_) {
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(control)) graphic->Paint(canvas);
+    auto* graphic = dynamic_cast<TGraphicControl*>(control);
+    if (graphic && graphic->Visible()) graphic->Paint(canvas);
   }
 }
 
@@ -219,7 +228,8 @@ TGraphicControl* TWinControl::GraphicControlAt(int x, int y) {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     auto* graphic = dynamic_cast<TGraphicControl*>(*it);
     TRect area = (*it)->BoundsRect();
-    if (graphic && x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+    if (graphic && graphic->Visible() && x >= area.left && x < area.right && y >= area.top &&
+        y < area.bottom) {
       return graphic;
     }
   }

@@ -90,6 +90,11 @@ class TForm : public TWinControl {
   void BeforeDestruction();
 
  protected:
+  // Sets the colours that the form and its controls paint with, for a contrast theme or not:
+  // before each showing, and whenever Windows' colours change or a contrast theme is switched on
+  // or off, after which the form and all its windows are painted again.
+  virtual void ChooseColors(bool /*highContrast*/) {}
+
   platform::WindowParams CreateParams() override;
   void CreateWnd() override;
   void Paint(TCanvas& canvas) override;
@@ -112,6 +117,7 @@ class TForm : public TWinControl {
   bool enabled_ = true;
   bool modal_ = false;
   bool shown_ = false;
+  bool highContrast_ = false;  // what the colours were last chosen for
 };
 
 }  // namespace forms

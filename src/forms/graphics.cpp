@@ -12,6 +12,12 @@ platform::ColorRef ColorToRGB(TColor color) {
   return color & 0xFFFFFF;
 }
 
+bool HighContrast() {
+  platform::HighContrast highContrast;
+  return OS().SystemParametersInfoA(SPI_GETHIGHCONTRAST, highContrast) &&
+         (highContrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 // Not LR_SHARED, whose cached copies Windows means for the standard icon size alone: each frame is
 // loaded once and lives for the whole run, so nothing is saved by sharing it and nothing needs
 // destroying.

@@ -43,6 +43,15 @@ void FakePlatform::Do(std::function<void()> action) {
   Queue({.kind = Kind::Action, .action = std::move(action)});
 }
 
+void FakePlatform::Broadcast(std::uint32_t message, std::uintptr_t wParam) {
+  Do([this, message, wParam] {
+    for (Hwnd hwnd : std::vector(creationOrder_)) {
+      const Window& window = windows_.at(hwnd);
+      if (window.alive && !window.external && TopLevel(window)) Deliver(hwnd, message, wParam, 0);
+    }
+  });
+}
+
 void FakePlatform::Execute(Event& event) {
   switch (event.kind) {
     case Kind::Posted:

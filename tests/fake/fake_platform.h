@@ -112,13 +112,19 @@ class FakePlatform final : public platform::Platform {
   bool registryFull = false;
   bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
+  // What SPI_GETHIGHCONTRAST reports; HCF_HIGHCONTRASTON is a contrast theme in force.
+  std::uint32_t highContrastFlags = 0;
+  // The system's colours by index (COLOR_BTNFACE, ...), as COLORREFs: Windows 2000's standard
+  // scheme, or a contrast theme's; an index not here is black.
+  std::map<int, platform::ColorRef> sysColors = StandardColors();
+  static std::map<int, platform::ColorRef> StandardColors();
   bool taskbarPresent = true;
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
-  // CreateWindowExA, GetDC, BeginPaint, CreatePen and CreateFontA calls whose recorded text begins
-  // with a key fail as Windows fails them, with a null handle, once as many matching calls as the
-  // value says have succeeded.
+  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA and SystemParametersInfoA calls
+  // whose recorded text begins with a key fail as Windows fails them, with a null handle or
+  // FALSE, once as many matching calls as the value says have succeeded.
   std::map<std::string, int> failingCalls;
 
   // --- Running the program ---
@@ -146,6 +152,9 @@ class FakePlatform final : public platform::Platform {
   void Do(std::function<void()> action);
   // Explorer restarted: the icons are gone and "TaskbarCreated" is broadcast.
   void RecreateTaskbar();
+  // Windows sends the message to every top-level window of the program, as it does when a
+  // setting (WM_SETTINGCHANGE with the SPI_ action) or the colours (WM_SYSCOLORCHANGE) change.
+  void Broadcast(std::uint32_t message, std::uintptr_t wParam = 0);
   // The mouse over the program's tray icon (WM_LBUTTONUP, WM_RBUTTONUP, ...).
   void TrayMouse(std::uint32_t mouseMessage);
   // A hot-key press: posted to the window that registered the combination, if any.
@@ -240,6 +249,7 @@ class FakePlatform final : public platform::Platform {
   bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message,
                                    std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
+  bool SystemParametersInfoA(std::uint32_t action, platform::HighContrast& highContrast) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
   bool PeekMessageA(platform::Msg& msg, std::uint32_t removeFlags) override;

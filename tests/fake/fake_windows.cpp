@@ -292,6 +292,14 @@ int FakePlatform::GetSystemMetrics(int index) {
   return 0;
 }
 
+bool FakePlatform::SystemParametersInfoA(std::uint32_t action,
+                                         platform::HighContrast& highContrast) {
+  if (Fails(Call("SystemParametersInfoA", action))) return false;
+  if (action != SPI_GETHIGHCONTRAST) return false;
+  highContrast.dwFlags = highContrastFlags;
+  return true;
+}
+
 bool FakePlatform::AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                                       std::uint32_t exStyle) {
   Record(Call("AdjustWindowRectEx", Rect(rect), style, menu, exStyle));

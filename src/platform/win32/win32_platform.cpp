@@ -167,6 +167,13 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
 
+bool Win32Platform::SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) {
+  HIGHCONTRASTA value{.cbSize = sizeof(HIGHCONTRASTA)};
+  if (!::SystemParametersInfoA(action, sizeof value, &value, 0)) return false;
+  highContrast.dwFlags = value.dwFlags;
+  return true;
+}
+
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                        std::uint32_t exStyle) {
   RECT area = Native(rect);

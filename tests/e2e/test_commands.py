@@ -10,9 +10,10 @@ from pathlib import Path
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import OPTIONS_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
+from dusktray import FOLDER, OPTIONS_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
 from harness import RECORDER, REPO, wait_for
-from traces import own_lines
+from traces import own_lines, relay_returns
+from wine_session import WineSession
 
 PANEL = Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
@@ -117,6 +118,82 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
              trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)
     assert app.calls("kernel32.ExitProcess") == ["00000000"]
+
+
+# Wine's colours for a light desktop, read from the registry as its session starts: a white
+# desktop, as a contrast theme has it, and every colour the screen could paint with told apart.
+LIGHT_COLOURS = {
+    "Background": (255, 255, 255), "Window": (255, 255, 200), "WindowText": (128, 0, 0),
+    "Hilight": (55, 0, 110), "HilightText": (255, 255, 0), "ButtonFace": (224, 224, 224),
+    "ButtonText": (0, 0, 128),
+}
+PANEL_FACE = (PANEL.left + 200, PANEL.top + 75)  # below the buttons, beside the warning sign
+
+
+@pytest.fixture
+def wine_light(wine_template, wine_home, tmp_path):
+    session = WineSession(wine_template, tmp_path, wine_home, registry=[
+        (r"HKCU\Control Panel\Colors", name, " ".join(map(str, rgb)), "REG_SZ")
+        for name, rgb in LIGHT_COLOURS.items()])
+    yield session
+    session.close()
+
+
+def contrast_questions(app):
+    """How often the program has asked whether a contrast theme is on (SPI_GETHIGHCONTRAST)."""
+    return sum(1 for args in app.calls("user32.SystemParametersInfoA")
+               if args.startswith("00000042,"))
+
+
+def invalidated(app, since=0):
+    """The windows that the program has asked to be painted again, by handle, since its call
+    number `since`."""
+    return {int(args.split(",")[0], 16) for args in app.calls("user32.InvalidateRect")[since:]}
+
+
+def test_without_a_contrast_theme_the_screen_keeps_its_look_in_the_systems_colours(wine_light,
+                                                                                   dusktray_exe):
+    # Wine answers that no contrast theme is on, whatever the colours, and cannot switch one on:
+    # the screen asks, and shows the dimmed desktop with the title white on the desktop's colour
+    # as ever, here white on white, and the panel in the button face's colour.
+    wine = wine_light
+    desktop = wine.display.settled_screenshot()
+    wine.set_relay(include=["user32.SystemParametersInfoA", "user32.InvalidateRect"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, wine.install(dusktray_exe, FOLDER), debug=("+relay",))
+    wine.display.key("alt+6")
+
+    def as_today(shot):
+        return not screen_mismatches(shot, desktop) and \
+            shot.pixel(*PANEL_FACE) == LIGHT_COLOURS["ButtonFace"]
+
+    try:
+        wine.display.wait_screen(as_today, "the confirmation screen")
+    except TimeoutError:
+        shot = wine.display.screenshot()
+        pytest.fail("\n".join(screen_mismatches(shot, desktop) +
+                              [f"the panel's face is {shot.pixel(*PANEL_FACE)}"]))
+    assert contrast_questions(app) >= 1
+    assert set(relay_returns(app.process.trace(), "user32.SystemParametersInfoA")) == {"00000001"}
+    [screen] = [w for w in app.windows() if w.cls == "TForm3"]
+    windows = {screen.hwnd} | {c.hwnd for c in wine.children(screen)}
+
+    # A setting changes, the contrast theme's among them by its name: the program asks again
+    # and, the answer being the same, paints nothing again.
+    asked, painted = contrast_questions(app), len(app.calls("user32.InvalidateRect"))
+    assert wine.probe("setting-change", "43") == [["sent"]]  # SPI_SETHIGHCONTRAST
+    wait_for(lambda: contrast_questions(app) > asked, "the question after the setting change")
+    assert not invalidated(app, painted)
+
+    # Colours change, as a new theme changes them: the screen, its panel and its buttons are
+    # painted again at once. (Wine gives a program the colours it started with, whatever another
+    # program sets, so the screen looks as it did.)
+    asked, painted = contrast_questions(app), len(app.calls("user32.InvalidateRect"))
+    assert wine.probe("syscolors", "15", "ffc8c8") == [["set"]]
+    wait_for(lambda: contrast_questions(app) > asked and windows <= invalidated(app, painted),
+             "the screen and its windows painted again")
+    assert as_today(wine.display.settled_screenshot())
+    wine.display.key("Escape")
 
 
 TITLES = {

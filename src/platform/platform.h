@@ -373,9 +373,7 @@ inline constexpr int SM_CYSMICON = 50;
 inline constexpr int LOGPIXELSY = 90;
 
 inline constexpr std::uint32_t SPI_GETHIGHCONTRAST = 0x0042;
-inline constexpr std::uint32_t SPI_SETHIGHCONTRAST = 0x0043;
 inline constexpr std::uint32_t HCF_HIGHCONTRASTON = 0x00000001;
-inline constexpr std::uint32_t HCF_AVAILABLE = 0x00000002;
 
 inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_WINDOW = 5;

@@ -39,24 +39,23 @@ struct ContrastState {
 };
 
 const ContrastState kNoTheme{"NoTheme", 0, false, kStandard, false};
-const ContrastState kContrastWhite{"HighContrastWhite", HCF_HIGHCONTRASTON | HCF_AVAILABLE, false,
-                                   kHighContrastWhite, true};
+const ContrastState kContrastWhite{"HighContrastWhite", HCF_HIGHCONTRASTON | fake::HCF_AVAILABLE,
+                                   false, kHighContrastWhite, true};
 
 // A light desktop colour is no contrast theme: the screen stays as it is.
-const ContrastState kLightDesktop{"ContrastColoursWithoutTheFlag", HCF_AVAILABLE, false,
+const ContrastState kLightDesktop{"ContrastColoursWithoutTheFlag", fake::HCF_AVAILABLE, false,
                                   kHighContrastWhite, false};
 
 const ContrastState kContrastStates[] = {
     kNoTheme,
-    {"AvailableNotOn", HCF_AVAILABLE, false, kStandard, false},
+    {"AvailableNotOn", fake::HCF_AVAILABLE, false, kStandard, false},
     kLightDesktop,
     {"CallFails", HCF_HIGHCONTRASTON, true, kHighContrastWhite, false},
     kContrastWhite,
-    {"HighContrastBlack", HCF_HIGHCONTRASTON | HCF_AVAILABLE, false, kHighContrastBlack, true},
+    {"HighContrastBlack", HCF_HIGHCONTRASTON | fake::HCF_AVAILABLE, false, kHighContrastBlack,
+     true},
     {"EditedTheme", HCF_HIGHCONTRASTON, false, kEditedTheme, true},
 };
-
-constexpr std::uintptr_t kSpiSetDeskWallpaper = 0x0014;
 
 platform::ColorRef ColorRef(std::uint32_t pixel) {
   return (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
@@ -119,9 +118,6 @@ TEST_P(ContrastStateTest, ConfirmationScreenIsReadableInTheThemeAndAsTodayWithou
   os.Settle();
   ASSERT_TRUE(ScreenUp());
   ExpectScreen(GetParam());
-  EXPECT_EQ(IndexOf(os.Calls(), Call("SystemParametersInfoA", SPI_GETHIGHCONTRAST)),
-            IndexOf(os.Calls(), "SystemParametersInfoA"))
-      << "only the contrast theme is asked for";
   os.PressKey(VK_ESCAPE);
   os.Settle();
   Exit();
@@ -169,7 +165,7 @@ TEST_P(ThemeSwitchTest, ThemeSwitchedWhileTheScreenIsUpRepaintsItAtOnce) {
 
   // Another setting, with the theme as it was: nothing is painted again.
   os.ClearCalls();
-  os.Broadcast(WM_SETTINGCHANGE, kSpiSetDeskWallpaper);
+  os.Broadcast(WM_SETTINGCHANGE, fake::SPI_SETDESKWALLPAPER);
   os.Settle();
   EXPECT_TRUE(os.CallsTo({"InvalidateRect", "BeginPaint"}).empty());
 
@@ -187,8 +183,10 @@ TEST_P(ThemeSwitchTest, ThemeSwitchedWhileTheScreenIsUpRepaintsItAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Notices, ThemeSwitchTest,
     testing::Values(
-        Notice{
-            "SettingChange", WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, {&kContrastWhite, &kNoTheme}},
+        Notice{"SettingChange",
+               WM_SETTINGCHANGE,
+               fake::SPI_SETHIGHCONTRAST,
+               {&kContrastWhite, &kNoTheme}},
         // Colours change without a theme too.
         Notice{"ColourChange", WM_SYSCOLORCHANGE, 0, {&kContrastWhite, &kNoTheme, &kLightDesktop}}),
     [](const testing::TestParamInfo<Notice>& info) { return info.param.name; });

@@ -151,16 +151,29 @@ def invalidated(app, since=0):
     return {int(args.split(",")[0], 16) for args in app.calls("user32.InvalidateRect")[since:]}
 
 
-def test_without_a_contrast_theme_the_screen_keeps_its_look_in_the_systems_colours(wine_light,
-                                                                                   dusktray_exe):
+def test_without_a_contrast_theme_both_forms_keep_their_look_in_the_systems_colours(wine_light,
+                                                                                    dusktray_exe):
     # Wine answers that no contrast theme is on, whatever the colours, and cannot switch one on:
-    # the screen asks, and shows the dimmed desktop with the title white on the desktop's colour
-    # as ever, here white on white, and the panel in the button face's colour.
+    # each form asks, and the screen shows the dimmed desktop with the title white on the
+    # desktop's colour as ever, here white on white, and the panel in the button face's colour.
     wine = wine_light
     desktop = wine.display.settled_screenshot()
     wine.set_relay(include=["user32.SystemParametersInfoA", "user32.InvalidateRect"],
                    from_include=["dusktray"])
     app = Dusktray(wine, wine.install(dusktray_exe, FOLDER), debug=("+relay",))
+
+    # The About dialog asks too, and its texts keep the window text colour on the button face.
+    app.choose("About")
+    [about] = wait_for(lambda: [w for w in app.visible_windows() if w.cls == "TAboutBox"],
+                       "the About dialog")
+    panel = Rect(about.client.left + 8, about.client.top + 8, about.client.left + 8 + 241,
+                 about.client.top + 8 + 161)
+    shot = wine.display.wait_screen(
+        lambda s: s.count(LIGHT_COLOURS["WindowText"], panel) > 0, "the About dialog's texts")
+    assert shot.count(LIGHT_COLOURS["ButtonText"], panel) == 0
+    assert contrast_questions(app) >= 1
+    assert wine.probe("close", "TAboutBox") == [["closed"]]
+
     wine.display.key("alt+6")
 
     def as_today(shot):
@@ -173,7 +186,7 @@ def test_without_a_contrast_theme_the_screen_keeps_its_look_in_the_systems_colou
         shot = wine.display.screenshot()
         pytest.fail("\n".join(screen_mismatches(shot, desktop) +
                               [f"the panel's face is {shot.pixel(*PANEL_FACE)}"]))
-    assert contrast_questions(app) >= 1
+    assert contrast_questions(app) >= 2
     assert set(relay_returns(app.process.trace(), "user32.SystemParametersInfoA")) == {"00000001"}
     [screen] = [w for w in app.windows() if w.cls == "TForm3"]
     windows = {screen.hwnd} | {c.hwnd for c in wine.children(screen)}

@@ -134,11 +134,17 @@ void TForm::Show() {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
-    // Made first, so that a window that cannot be made leaves the form hidden as it was.
+    // Made first, so that a window that cannot be made leaves the form hidden as it was; so does
+    // an OnShow that fails, which runs while the form counts as visible.
     platform::Hwnd handle = Handle();
     visible_ = true;
+    try {
+      if (OnShow) OnShow(this);
+    } catch (const std::exception&) {
+      visible_ = false;
+      throw;
+    }
     shown_ = true;
-    if (OnShow) OnShow(this);
     if (modal) {
       modal->Disable(this);
       os.ShowWindow(handle, SW_SHOWNA);
@@ -181,6 +187,7 @@ void TForm::Close() {
     ModalResult = mrCancel;
     return;
   }
+  if (Application->MainForm() == this && Application->PostponeClose()) return;
   if (!CloseQuery()) return;
   if (Application->MainForm() == this) {
     Application->Terminate();

@@ -67,7 +67,7 @@ std::string CreateStart(std::uint32_t exStyle, const char* className) {
 
 struct Road {
   const char* name;
-  std::map<std::string, int> failing;  // as FakePlatform::failingCalls takes them
+  std::map<std::string, fake::FakePlatform::Failing> failing;  // as FakePlatform::failingCalls takes them
   std::vector<std::string> command;    // chosen from the tray menu once start-up has ended
   std::string error;                   // every error box shows this; none shows when empty
   bool ends;                           // the program cannot run: it ends with exit code 1

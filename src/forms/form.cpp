@@ -134,16 +134,10 @@ void TForm::Show() {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
-    // Made first, so that a window that cannot be made leaves the form hidden as it was; so does
-    // an OnShow that fails, which runs while the form counts as visible.
+    // Made first, with every window of its controls, so that a window that cannot be made
+    // leaves the form hidden as it was, and its OnShow finds every control there.
     platform::Hwnd handle = Handle();
     visible_ = true;
-    try {
-      if (OnShow) OnShow(this);
-    } catch (const std::exception&) {
-      visible_ = false;
-      throw;
-    }
     shown_ = true;
     if (modal) {
       modal->Disable(this);

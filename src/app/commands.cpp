@@ -83,10 +83,7 @@ void TForm1::BuildPopupMenu() {
   }
 }
 
-// A close query while start-up's error box was up (a session end then cancelled) has released the
-// hot-key component already: the hot keys stay gone for the rest of the run.
 void TForm1::RegisterHotKeys() {
-  if (!SysHotKey1) return;
   for (const Command* command : HotKeyCommands()) {
     SysHotKey1->Add(static_cast<forms::THKeys>(forms::hk0 + (command->hotKey - '0')), forms::hkAlt);
   }

@@ -164,9 +164,7 @@ bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
   return os_.WinHelpA(owner, HelpFile, command, data);
 }
 
-void TApplication::ShowMessage(const std::string& text, std::uint32_t type) {
-  Box(text, type);
-}
+void TApplication::ShowMessage(const std::string& text, std::uint32_t type) { Box(text, type); }
 
 void TApplication::HandleException(const std::exception& error) {
   std::string text = error.what();

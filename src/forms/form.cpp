@@ -139,6 +139,7 @@ void TForm::Show() {
     platform::Hwnd handle = Handle();
     visible_ = true;
     shown_ = true;
+    if (OnShow) OnShow(this);
     if (modal) {
       modal->Disable(this);
       os.ShowWindow(handle, SW_SHOWNA);

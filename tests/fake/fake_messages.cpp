@@ -203,8 +203,8 @@ int FakePlatform::MessageBoxA(Hwnd owner, std::string_view text, std::string_vie
                            .parent = owner},
                           true);
   auto ownerWindow = windows_.find(owner);
-  bool disablesOwner = ownerWindow != windows_.end() && ownerWindow->second.alive &&
-                       ownerWindow->second.enabled;
+  bool disablesOwner =
+      ownerWindow != windows_.end() && ownerWindow->second.alive && ownerWindow->second.enabled;
   if (disablesOwner) ownerWindow->second.enabled = false;
   Hwnd previous = foreground_;
   Activate(window);

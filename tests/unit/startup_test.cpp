@@ -267,6 +267,83 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EarlyInputTest,
                                   std::get<1>(info.param).name;
                          });
 
+// A close request or the session's end while start-up's error box is up, before the options have
+// been read or while the last form is made. The close waits for start-up to finish and then ends
+// the program, its close query in the loop, never in the middle of start-up; an end during
+// start-up writes none of the options it has not read. Warnings were switched off before, and
+// the program does not start with Windows.
+struct StartUpRoad {
+  const char* name;
+  std::function<void(fake::FakePlatform&)> fail;       // what fails, giving start-up's first box
+  std::function<void(fake::FakePlatform&)> meanwhile;  // arrives while that box is up
+  bool ends;  // by the time the boxes are answered; else it runs on and is ended by Exit
+};
+
+// Form1's scaling finds no drawing context for the screen, once.
+void NoScreenContextForForm1(fake::FakePlatform& os) {
+  os.failingCalls.emplace(Call("GetDC", "NULL"), fake::FakePlatform::Failing(0, 1));
+}
+
+const StartUpRoad kStartUpRoads[] = {
+    {"CloseToTheApplicationWhileForm1IsMade", NoScreenContextForForm1,
+     [](fake::FakePlatform& os) { os.Post(os.Handle("TApplication"), WM_CLOSE); }, true},
+    {"CloseToForm1WhileTheScreenIsMade", [](fake::FakePlatform& os) { os.desktopDcRefused = true; },
+     [](fake::FakePlatform& os) { os.Post(os.Handle("TForm1"), WM_CLOSE); }, true},
+    {"SessionEndWhileForm1IsMade", NoScreenContextForForm1,
+     [](fake::FakePlatform& os) { os.EndSession(); }, true},
+    // The options are never read: Form1's window cannot be made. Unelevated, the Run key cannot
+    // be written either, which no box may blame on the user.
+    {"Form1sWindowRefused",
+     [](fake::FakePlatform& os) {
+       os.failingCalls.emplace(CallStart("CreateWindowExA", WS_EX_TOPMOST, Quoted("TForm1")), 0);
+     },
+     [](fake::FakePlatform&) {}, false},
+    {"Form1sWindowRefusedUnelevated",
+     [](fake::FakePlatform& os) {
+       os.failingCalls.emplace(CallStart("CreateWindowExA", WS_EX_TOPMOST, Quoted("TForm1")), 0);
+       os.DenyWriteAccess(kRunKey);
+     },
+     [](fake::FakePlatform&) {}, false},
+};
+
+class StartUpRoadTest : public ProgramTest, public testing::WithParamInterface<StartUpRoad> {};
+
+TEST_P(StartUpRoadTest, EndsOnlyOnceStartUpIsDoneAndSavesNothingItDidNotRead) {
+  const StartUpRoad& road = GetParam();
+  WarningsOff();
+  road.fail(os);
+  Start();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  road.meanwhile(os);
+  for (int box = 0; os.WaitingIn() == "MessageBoxA" && box < 10; ++box) {
+    EXPECT_EQ(os.OpenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+    os.AnswerMessageBox();
+    os.Settle();
+  }
+  ASSERT_EQ(os.Ended(), road.ends);
+  if (!road.ends) {
+    ASSERT_EQ(os.WaitingIn(), "WaitMessage");
+    Exit();
+  }
+  EXPECT_EQ(os.ExitCode(), 0);
+  const auto& calls = os.Calls();
+  // The close query's release comes after start-up's last step, if at all.
+  EXPECT_GE(IndexOf(calls, "UnregisterHotKey"),
+            IndexOf(calls, Call("ShowWindow", "TApplication", SW_HIDE)));
+  EXPECT_TRUE(os.HotKeys().empty());
+  EXPECT_TRUE(os.TrayIcons().empty());
+  EXPECT_TRUE(os.Value(kOptionsKey, "SetMenu").has_value()) << "warnings switched on";
+  EXPECT_FALSE(os.Value(kRunKey, "WinMenu").has_value()) << "started with Windows";
+  for (const fake::MessageBox& box : os.MessageBoxes()) {
+    EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP) << box.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartUpRoadTest, testing::ValuesIn(kStartUpRoads),
+                         [](const testing::TestParamInfo<StartUpRoad>& info) {
+                           return info.param.name;
+                         });
+
 // Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
 // box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
 // does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.

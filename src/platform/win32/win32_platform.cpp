@@ -101,8 +101,8 @@ Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t typ
 }
 
 Hicon Win32Platform::LoadIconA(std::uintptr_t systemIcon) {
-  return Hicon{reinterpret_cast<std::uintptr_t>(
-      ::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(systemIcon)))};
+  return Hicon{
+      reinterpret_cast<std::uintptr_t>(::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(systemIcon)))};
 }
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {

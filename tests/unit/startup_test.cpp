@@ -211,7 +211,8 @@ const CommandInput kCommandInputs[] = {
 // menu itself still opens, and posts WM_NULL when it closes.)
 testing::AssertionResult StartedNoCommand(const fake::FakePlatform& os) {
   std::vector<std::string> calls =
-      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegSetValueExA", "ShowWindow"});
+      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegCreateKeyExA",
+                  "RegSetValueExA", "RegDeleteValueA", "ShowWindow"});
   if (std::size_t post = IndexOf(os.Calls(), CallStart("PostMessageA", kDesktopWindow));
       post < os.Calls().size()) {
     calls.push_back(os.Calls()[post]);
@@ -347,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, StartUpRoadTest, testing::ValuesIn(kStartUpRoads
 // Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
 // box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
 // does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
-enum class Road { Exit, SessionEnd };
+// A session ended by force (EWX_FORCE) sends the notice without the query, so that the hot keys
+// are live on that road too.
+enum class Road { Exit, SessionEnd, ForcedSessionEnd };
 
 class EndRoadTest : public ProgramTest {
  protected:
@@ -355,8 +358,11 @@ class EndRoadTest : public ProgramTest {
   void EndUpToTheErrorBox(Road road, const std::string& text) {
     if (road == Road::Exit) {
       Exit();
-    } else {
+    } else if (road == Road::SessionEnd) {
       os.EndSession();
+      os.Settle();
+    } else {
+      os.Post(os.Handle("TApplication"), WM_ENDSESSION, 1);
       os.Settle();
     }
     ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
@@ -375,9 +381,9 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.AnswerMessageBox();  // the toggle's own failed save
   os.Settle();
 
-  os.ClearCalls();
   EndUpToTheErrorBox(road, "Failed to set data for 'SetMenu'");
   if (HasFatalFailure()) return;
+  os.ClearCalls();
   input.act(os);
   os.Settle();
   ASSERT_FALSE(os.Ended());
@@ -391,13 +397,18 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_TRUE(os.HotKeys().empty());
-  EXPECT_EQ(os.CallsTo({"MessageBoxA"}).size(), 1u);
+  EXPECT_TRUE(os.CallsTo({"MessageBoxA"}).empty()) << "a box after the end's";
 }
 
-std::string RoadName(Road road) { return road == Road::Exit ? "Exit_" : "SessionEnd_"; }
+std::string RoadName(Road road) {
+  const char* names[] = {"Exit_", "SessionEnd_", "ForcedSessionEnd_"};
+  return names[static_cast<int>(road)];
+}
 
+// On the session end's road the query has released the hot keys already: the forced end's is the
+// one where they still reach the program.
 INSTANTIATE_TEST_SUITE_P(Inputs, LateInputTest,
-                         testing::Combine(testing::Values(Road::Exit, Road::SessionEnd),
+                         testing::Combine(testing::Values(Road::Exit, Road::ForcedSessionEnd),
                                           testing::ValuesIn(kCommandInputs)),
                          [](const testing::TestParamInfo<std::tuple<Road, CommandInput>>& info) {
                            return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).name;

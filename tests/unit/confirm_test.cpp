@@ -45,7 +45,7 @@ class ConfirmTest : public ProgramTest {
     EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   }
   void ShutDownIsConfirmedAsUsual() {
-    Choose({"ShutDown  (Alt+6)"});
+    Choose({kShutDownItem});
     ASSERT_TRUE(ScreenUp());
     os.PressKey(VK_RETURN);
     os.Settle();
@@ -363,7 +363,7 @@ TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNo
 // --- Boxes over the screen ---
 
 // Standby refused by its hot key, as every Modern Standby machine refuses it.
-void Standby(fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '2'); }
+void Standby(fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, kStandbyKey.digit); }
 
 // A choice from the tray menu, whose icon stays live while the screen is up.
 std::function<void(fake::FakePlatform&)> Choosing(std::vector<std::string> path) {
@@ -410,7 +410,7 @@ TEST_P(BoxOverScreenTest, OpensAboveTheScreenTakesTheKeysAndGivesThemBack) {
   const BoxOverScreen& box = GetParam();
   box.script(os);
   Start();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   ASSERT_TRUE(ScreenUp());
   const platform::Hwnd screen = os.Handle("TForm3");

@@ -185,15 +185,16 @@ TForm* TApplication::ModalForm() const {
 // takes no input meanwhile, and Windows gives the form the keys back when the box closes. Should
 // Windows refuse that owner, the box still comes up above everything and in the foreground, and
 // the form is given the foreground back afterwards.
-int TApplication::Box(const std::string& text, std::uint32_t type) {
+void TApplication::Box(const std::string& text, std::uint32_t type) {
   TForm* modal = ModalForm();
-  if (!modal) return os_.MessageBoxA(Handle(), text, title_, type);
+  if (!modal) {
+    os_.MessageBoxA(Handle(), text, title_, type);
+    return;
+  }
   platform::Hwnd form = modal->Handle();
-  int answer = os_.MessageBoxA(form, text, title_, type);
-  if (answer != 0) return answer;
-  answer = os_.MessageBoxA(Handle(), text, title_, type | MB_TOPMOST | MB_SETFOREGROUND);
+  if (os_.MessageBoxA(form, text, title_, type) != 0) return;  // 0: the box could not be shown
+  os_.MessageBoxA(Handle(), text, title_, type | MB_TOPMOST | MB_SETFOREGROUND);
   os_.SetForegroundWindow(form);
-  return answer;
 }
 
 std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wParam,

@@ -85,7 +85,7 @@ class TApplication : public TComponent, public TWindowHost {
   bool DialogKey(const platform::Msg& msg);
   // The innermost modal display on screen, or null.
   TForm* ModalForm() const;
-  int Box(const std::string& text, std::uint32_t type);
+  void Box(const std::string& text, std::uint32_t type);
 
   friend platform::Platform& OS();
 

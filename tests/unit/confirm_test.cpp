@@ -436,6 +436,12 @@ TEST_P(BoxOverScreenTest, OpensAboveTheScreenTakesTheKeysAndGivesThemBack) {
   EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
   EXPECT_EQ(os.WaitingIn(), "WaitMessage");
   Exit();
+  // The end's save fails again where the options key is read-only.
+  while (os.WaitingIn() == "MessageBoxA") {
+    os.AnswerMessageBox();
+    os.Settle();
+  }
+  EXPECT_EQ(os.ExitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxOverScreenTest, testing::ValuesIn(kBoxesOverScreen),

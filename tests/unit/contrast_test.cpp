@@ -66,7 +66,7 @@ class ContrastTest : public ProgramTest {
   void Set(const ContrastState& state) {
     os.highContrastFlags = state.flags;
     os.failingCalls.clear();
-    if (state.callFails) os.failingCalls[CallStart("SystemParametersInfoA")] = 0;
+    if (state.callFails) os.failingCalls.emplace(CallStart("SystemParametersInfoA"), 0);
     const Theme& theme = state.theme;
     os.sysColors = fake::FakePlatform::StandardColors();
     for (auto [index, pixel] :

@@ -62,6 +62,15 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                           .OnClick = [this](TObject* Sender) { OKButtonClick(Sender); }});
 }
 
+// The texts stand on the button face. A contrast theme pairs that face with the button text
+// colour, which need not be readable against the window text colour that the texts have
+// otherwise (Windows 11 lets the user choose each colour of a contrast theme).
+void TAboutBox::ChooseColors(bool highContrast) {
+  TFont font = Font();
+  font.Color = highContrast ? clBtnText : clWindowText;
+  SetFont(font);
+}
+
 void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
 
 // Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.

@@ -23,6 +23,9 @@ class TAboutBox : public forms::TForm {
   void HomeButtonClick(forms::TObject* Sender);
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
   void FormDestroy(forms::TObject* Sender);
+
+ protected:
+  void ChooseColors(bool highContrast) override;
 };
 
 extern TAboutBox* AboutBox;

@@ -128,6 +128,19 @@ void TForm3::FormCreate(TObject*) {
   }
 }
 
+// In a contrast theme the title can be white on a white desktop colour: there the title takes the
+// theme's pair for selected text, and, as Microsoft asks of contrast themes, no picture lies
+// behind the panel, whose ground is the window colour. The panel and its buttons are in the
+// system's colours either way.
+void TForm3::ChooseColors(bool highContrast) {
+  Image2->SetVisible(!highContrast);
+  Color = highContrast ? clWindow : clNone;
+  Label2->SetColor(highContrast ? clHighlight : kLayout.Label2.Color);
+  TFont title = Label2->Font();
+  title.Color = highContrast ? clHighlightText : kLayout.Label2.Font->Color;
+  Label2->SetFont(title);
+}
+
 void TForm3::SetTitle(const std::string& title) {
   Label2->SetCaption(title);
   SetCaption(title);

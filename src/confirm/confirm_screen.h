@@ -41,6 +41,9 @@ class TForm3 : public forms::TForm {
   void FormShow(forms::TObject* Sender);
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
   void Button1Click(forms::TObject* Sender);
+
+ protected:
+  void ChooseColors(bool highContrast) override;
 };
 
 extern TForm3* Form3;

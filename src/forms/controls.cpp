@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 #include "forms/form.h"
@@ -75,6 +76,14 @@ void TControl::ChangeScale(int numerator, int denominator) {
             MulDiv(bounds_.Top + bounds_.Height, numerator, denominator) - top);
 }
 
+// --- TGraphicControl ---
+
+void TGraphicControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Invalidate();
+}
+
 // --- TWinControl ---
 
 TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align,
@@ -117,8 +126,15 @@ void TWinControl::CreateWnd() {
   params.width = Width();
   params.height = Height();
   CreateHandle(params, SystemClass());
-  for (TControl* control : controls_) {
-    if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
+  // A window without all of its children would never get the missing ones: a child that cannot
+  // be made takes down what was made, so that the next use builds the whole tree again.
+  try {
+    for (TControl* control : controls_) {
+      if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
+    }
+  } catch (const std::exception&) {
+    DestroyWnd();
+    throw;
   }
 }
 
@@ -210,7 +226,8 @@ void TWinControl::PaintWindow() {
   canvas.SetHandle(scope.paint.hdc);
   Paint(canvas);
   for (TControl* control : controls_) {
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(control)) graphic->Paint(canvas);
+    auto* graphic = dynamic_cast<TGraphicControl*>(control);
+    if (graphic && graphic->Visible()) graphic->Paint(canvas);
   }
 }
 
@@ -219,7 +236,8 @@ TGraphicControl* TWinControl::GraphicControlAt(int x, int y) {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     auto* graphic = dynamic_cast<TGraphicControl*>(*it);
     TRect area = (*it)->BoundsRect();
-    if (graphic && x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+    if (graphic && graphic->Visible() && x >= area.left && x < area.right && y >= area.top &&
+        y < area.bottom) {
       return graphic;
     }
   }

@@ -78,6 +78,13 @@ class TGraphicControl : public TControl {
   // then; positions in the control's own coordinates.
   virtual void MouseDown(int, int) {}
   virtual void MouseUp(int, int) {}
+
+  // A hidden control is neither painted nor clicked: what lies below it shows.
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+ private:
+  bool visible_ = true;
 };
 
 class TWinControl : public TControl, public TWindowHost {

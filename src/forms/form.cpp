@@ -24,6 +24,14 @@ void Guarded(const Step& step) {
   }
 }
 
+// Windows paints a child window again only when the child itself is invalidated.
+void InvalidateAll(TWinControl& control) {
+  control.Invalidate();
+  for (TControl* child : control.Controls()) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(child)) InvalidateAll(*windowed);
+  }
+}
+
 }  // namespace
 
 int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
@@ -130,11 +138,14 @@ void TForm::Show() {
   platform::Platform& os = OS();
   TForm* modal = ModalDisplay();
   if (!visible_) {
+    highContrast_ = HighContrast();
+    ChooseColors(highContrast_);
     if (!shown_ && Position != poDesigned) {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
-    // Made first, so that a window that cannot be made leaves the form hidden as it was.
+    // Made first, with every window of its controls, so that a window that cannot be made
+    // leaves the form hidden as it was, and its OnShow finds every control there.
     platform::Hwnd handle = Handle();
     visible_ = true;
     shown_ = true;
@@ -181,6 +192,7 @@ void TForm::Close() {
     ModalResult = mrCancel;
     return;
   }
+  if (Application->MainForm() == this && Application->PostponeClose()) return;
   if (!CloseQuery()) return;
   if (Application->MainForm() == this) {
     Application->Terminate();
@@ -290,6 +302,18 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
         SetWindowFocus();
       }
       return 0;
+    // Any setting may be the contrast theme, whichever SPI_ value Windows names; changed colours
+    // are painted again in any case.
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: {
+      bool highContrast = HighContrast();
+      if (message == WM_SYSCOLORCHANGE || highContrast != highContrast_) {
+        highContrast_ = highContrast;
+        ChooseColors(highContrast);
+        InvalidateAll(*this);
+      }
+      return TWinControl::Dispatch(message, wParam, lParam);
+    }
     default:
       return TWinControl::Dispatch(message, wParam, lParam);
   }

@@ -70,6 +70,7 @@ class TForm : public TWinControl {
   void Close();
   bool CloseQuery();
   int ShowModal();
+  bool Modal() const { return modal_; }  // its modal display runs
   int ModalResult = mrNone;
 
   // The control that gets the focus when the form becomes active: at first the first one in tab
@@ -90,6 +91,11 @@ class TForm : public TWinControl {
   void BeforeDestruction();
 
  protected:
+  // Sets the colours that the form and its controls paint with, for a contrast theme or not:
+  // before each showing, and whenever Windows' colours change or a contrast theme is switched on
+  // or off, after which the form and all its windows are painted again.
+  virtual void ChooseColors(bool /*highContrast*/) {}
+
   platform::WindowParams CreateParams() override;
   void CreateWnd() override;
   void Paint(TCanvas& canvas) override;
@@ -112,6 +118,7 @@ class TForm : public TWinControl {
   bool enabled_ = true;
   bool modal_ = false;
   bool shown_ = false;
+  bool highContrast_ = false;  // what the colours were last chosen for
 };
 
 }  // namespace forms

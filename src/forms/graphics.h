@@ -17,13 +17,21 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clBackground = 0x80000000 | platform::win::COLOR_BACKGROUND;
+inline constexpr TColor clWindow = 0x80000000 | platform::win::COLOR_WINDOW;
 inline constexpr TColor clWindowText = 0x80000000 | platform::win::COLOR_WINDOWTEXT;
+inline constexpr TColor clHighlight = 0x80000000 | platform::win::COLOR_HIGHLIGHT;
+inline constexpr TColor clHighlightText = 0x80000000 | platform::win::COLOR_HIGHLIGHTTEXT;
 inline constexpr TColor clBtnFace = 0x80000000 | platform::win::COLOR_BTNFACE;
 inline constexpr TColor clBtnShadow = 0x80000000 | platform::win::COLOR_BTNSHADOW;
+inline constexpr TColor clBtnText = 0x80000000 | platform::win::COLOR_BTNTEXT;
 inline constexpr TColor clBtnHighlight = 0x80000000 | platform::win::COLOR_BTNHIGHLIGHT;
 
 // The RGB value of a colour, system colours as the system has them now.
 platform::ColorRef ColorToRGB(TColor color);
+
+// Whether the user has a contrast theme on (SPI_GETHIGHCONTRAST says HCF_HIGHCONTRASTON): the
+// forms then paint in the theme's pairs of system colours. False when the system cannot tell.
+bool HighContrast();
 
 using TRect = platform::Rect;
 

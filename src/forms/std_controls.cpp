@@ -34,6 +34,12 @@ void TLabel::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
+void TLabel::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Invalidate();
+}
+
 void TLabel::Loaded() { AdjustSize(); }
 
 std::uint32_t TLabel::TextFormat() const { return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0); }

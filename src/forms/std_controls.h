@@ -31,6 +31,8 @@ class TLabel : public TGraphicControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // The background of an opaque label.
+  void SetColor(TColor color);
 
   void Paint(TCanvas& canvas) override;
   // Once the layout is read, and scaled, the font is known.

@@ -121,6 +121,11 @@ struct Font {
   bool bold = false;
 };
 
+// The field of HIGHCONTRASTA that the program reads; its size is the same on every Windows.
+struct HighContrast {
+  std::uint32_t dwFlags = 0;
+};
+
 // The fields of PAINTSTRUCT that the program reads.
 struct PaintStruct {
   Hdc hdc{};
@@ -148,6 +153,8 @@ class Platform {
   // several sizes, the frame drawn for that size.
   virtual Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
                            std::uint32_t flags) = 0;
+  // One of the system's own icons (IDI_APPLICATION), at the large icon size.
+  virtual Hicon LoadIconA(std::uintptr_t systemIcon) = 0;
 
   // Windows and their messages.
   virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
@@ -174,6 +181,9 @@ class Platform {
   virtual bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
                                            std::uint32_t action) = 0;
   virtual int GetSystemMetrics(int index) = 0;
+  // SPI_GETHIGHCONTRAST: the contrast theme's flags, read into a HIGHCONTRASTA; no change is
+  // written or broadcast.
+  virtual bool SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) = 0;
   // Widens a client rectangle to the window rectangle that the styles give it.
   virtual bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                   std::uint32_t exStyle) = 0;
@@ -285,7 +295,9 @@ inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
+inline constexpr std::uint32_t WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
+inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
@@ -308,6 +320,7 @@ inline constexpr std::uintptr_t ICON_BIG = 1;
 
 inline constexpr std::uint32_t IMAGE_ICON = 1;
 inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
+inline constexpr std::uintptr_t IDI_APPLICATION = 32512;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;
@@ -352,6 +365,8 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 inline constexpr std::uint32_t MB_OK = 0x00000000;
 inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
+inline constexpr std::uint32_t MB_SETFOREGROUND = 0x00010000;
+inline constexpr std::uint32_t MB_TOPMOST = 0x00040000;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;
@@ -403,10 +418,17 @@ inline constexpr int SM_CYSMICON = 50;
 
 inline constexpr int LOGPIXELSY = 90;
 
+inline constexpr std::uint32_t SPI_GETHIGHCONTRAST = 0x0042;
+inline constexpr std::uint32_t HCF_HIGHCONTRASTON = 0x00000001;
+
 inline constexpr int COLOR_BACKGROUND = 1;
+inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_BTNTEXT = 18;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 inline constexpr int PS_SOLID = 0;

@@ -10,9 +10,10 @@ from pathlib import Path
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import OPTIONS_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
+from dusktray import FOLDER, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
 from harness import RECORDER, REPO, wait_for
 from traces import own_lines, relay_returns
+from wine_session import WineSession
 
 PANEL = Rect(272, 240, 272 + 265, 240 + 89)
 TASKBAR_TOP = SCREEN[1] - 20  # Wine's taskbar, which can come up while the snapshot is taken
@@ -117,6 +118,133 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
              trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)
     assert app.calls("kernel32.ExitProcess") == ["00000000"]
+
+
+# Wine's colours for a light desktop, read from the registry as its session starts: a white
+# desktop, as a contrast theme has it, and every colour the screen could paint with told apart.
+LIGHT_COLOURS = {
+    "Background": (255, 255, 255), "Window": (255, 255, 200), "WindowText": (128, 0, 0),
+    "Hilight": (55, 0, 110), "HilightText": (255, 255, 0), "ButtonFace": (224, 224, 224),
+    "ButtonText": (0, 0, 128),
+}
+PANEL_FACE = (PANEL.left + 200, PANEL.top + 75)  # below the buttons, beside the warning sign
+
+
+@pytest.fixture
+def wine_light(wine_template, wine_home, tmp_path):
+    session = WineSession(wine_template, tmp_path, wine_home, registry=[
+        (r"HKCU\Control Panel\Colors", name, " ".join(map(str, rgb)), "REG_SZ")
+        for name, rgb in LIGHT_COLOURS.items()])
+    yield session
+    session.close()
+
+
+def contrast_questions(app):
+    """How often the program has asked whether a contrast theme is on (SPI_GETHIGHCONTRAST)."""
+    return sum(1 for args in app.calls("user32.SystemParametersInfoA")
+               if args.startswith("00000042,"))
+
+
+def invalidated(app, since=0):
+    """The windows that the program has asked to be painted again, by handle, since its call
+    number `since`."""
+    return {int(args.split(",")[0], 16) for args in app.calls("user32.InvalidateRect")[since:]}
+
+
+def test_without_a_contrast_theme_both_forms_keep_their_look_in_the_systems_colours(wine_light,
+                                                                                    dusktray_exe):
+    # Wine answers that no contrast theme is on, whatever the colours, and cannot switch one on:
+    # each form asks, and the screen shows the dimmed desktop with the title white on the
+    # desktop's colour as ever, here white on white, and the panel in the button face's colour.
+    wine = wine_light
+    desktop = wine.display.settled_screenshot()
+    wine.set_relay(include=["user32.SystemParametersInfoA", "user32.InvalidateRect"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, wine.install(dusktray_exe, FOLDER), debug=("+relay",))
+
+    # The About dialog asks too, and its texts keep the window text colour on the button face.
+    app.choose("About")
+    [about] = wait_for(lambda: [w for w in app.visible_windows() if w.cls == "TAboutBox"],
+                       "the About dialog")
+    panel = Rect(about.client.left + 8, about.client.top + 8, about.client.left + 8 + 241,
+                 about.client.top + 8 + 161)
+    shot = wine.display.wait_screen(
+        lambda s: s.count(LIGHT_COLOURS["WindowText"], panel) > 0, "the About dialog's texts")
+    assert shot.count(LIGHT_COLOURS["ButtonText"], panel) == 0
+    assert contrast_questions(app) >= 1
+    assert wine.probe("close", "TAboutBox") == [["closed"]]
+
+    wine.display.key("alt+6")
+
+    def as_today(shot):
+        return not screen_mismatches(shot, desktop) and \
+            shot.pixel(*PANEL_FACE) == LIGHT_COLOURS["ButtonFace"]
+
+    try:
+        wine.display.wait_screen(as_today, "the confirmation screen")
+    except TimeoutError:
+        shot = wine.display.screenshot()
+        pytest.fail("\n".join(screen_mismatches(shot, desktop) +
+                              [f"the panel's face is {shot.pixel(*PANEL_FACE)}"]))
+    assert contrast_questions(app) >= 2
+    assert set(relay_returns(app.process.trace(), "user32.SystemParametersInfoA")) == {"00000001"}
+    [screen] = [w for w in app.windows() if w.cls == "TForm3"]
+    windows = {screen.hwnd} | {c.hwnd for c in wine.children(screen)}
+
+    # A setting changes, the contrast theme's among them by its name: the program asks again
+    # and, the answer being the same, paints nothing again.
+    asked, painted = contrast_questions(app), len(app.calls("user32.InvalidateRect"))
+    assert wine.probe("setting-change", "43") == [["sent"]]  # SPI_SETHIGHCONTRAST
+    wait_for(lambda: contrast_questions(app) > asked, "the question after the setting change")
+    assert not invalidated(app, painted)
+
+    # Colours change, as a new theme changes them: the screen, its panel and its buttons are
+    # painted again at once. (Wine gives a program the colours it started with, whatever another
+    # program sets, so the screen looks as it did.)
+    asked, painted = contrast_questions(app), len(app.calls("user32.InvalidateRect"))
+    assert wine.probe("syscolors", "15", "ffc8c8") == [["set"]]
+    wait_for(lambda: contrast_questions(app) > asked and windows <= invalidated(app, painted),
+             "the screen and its windows painted again")
+    assert as_today(wine.display.settled_screenshot())
+    wine.display.key("Escape")
+
+
+NOT_SAVED = "Start With Windows could not be changed. Run Dusktray as administrator to change it."
+
+
+def test_a_box_during_the_screen_is_on_top_answers_enter_and_the_screen_then_answers_esc(
+        wine, installed):
+    # A box that a command shows while the screen is up: here "Start With Windows" toggled from the
+    # tray menu with the Run key read-only, as for a copy that is not elevated.
+    assert wine.probe("deny-write", RUN_KEY) == [["RegSetKeySecurity 0"]]
+    app = start_traced(wine, installed)
+    wine.display.key("alt+6")
+    wine.display.wait_screen(lambda s: s.pixel(PANEL.left, PANEL.top) == (255, 255, 255),
+                             "the confirmation screen")
+    assert wine.probe("raise-taskbar") == [["raised"]]  # the screen covers the icon
+    app.choose("Options", "Start With Windows")
+
+    def box_and_screen():
+        shown = [w for w in app.windows() if w.visible and w.cls in ("#32770", "TForm3")]
+        return shown if sorted(w.cls for w in shown) == ["#32770", "TForm3"] else None
+    box, _ = wait_for(box_and_screen, "the box and the screen")
+    assert box.cls == "#32770", "the box is behind the screen (windows are listed top first)"
+    assert NOT_SAVED in [c.text for c in wine.children(box)]
+    # What is seen there is the box, not the screen's black rows.
+    shot = wine.display.screenshot()
+    inside = Rect(box.rect.left + 4, box.rect.top + 30, box.rect.right - 4, box.rect.bottom - 4)
+    assert shot.count((0, 0, 0), inside) < inside.width * inside.height // 4
+
+    wine.display.key("Return")
+    wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "#32770"],
+             "Enter to close the box")
+    assert [w for w in app.windows() if w.visible and w.cls == "TForm3"], "the screen is still up"
+    wine.display.key("Escape")
+    wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "TForm3"],
+             "Esc to close the screen")
+    assert app.process.running()
+    assert app.calls("user32.ExitWindowsEx") == []
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
 
 
 TITLES = {

@@ -23,6 +23,9 @@ inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr std::uintptr_t SPI_SETDESKWALLPAPER = 0x0014;
+inline constexpr std::uintptr_t SPI_SETHIGHCONTRAST = 0x0043;
+inline constexpr std::uint32_t HCF_AVAILABLE = 0x00000002;
 
 // One argument as a call is written: text as it stands (quote it with Quoted where the call
 // quotes it), truth as TRUE or FALSE, numbers and handles in decimal.

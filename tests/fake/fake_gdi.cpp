@@ -146,22 +146,18 @@ int FakePlatform::GetDeviceCaps(Hdc dc, int index) {
 }
 
 // Windows 2000's standard scheme.
+std::map<int, platform::ColorRef> FakePlatform::StandardColors() {
+  return {{COLOR_BACKGROUND, 0xA56E3A},    {COLOR_WINDOW, 0xFFFFFF},
+          {COLOR_WINDOWTEXT, 0x000000},    {COLOR_HIGHLIGHT, 0x6A240A},
+          {COLOR_HIGHLIGHTTEXT, 0xFFFFFF}, {COLOR_BTNFACE, 0xC8D0D4},
+          {COLOR_BTNSHADOW, 0x808080},     {COLOR_BTNTEXT, 0x000000},
+          {COLOR_BTNHIGHLIGHT, 0xFFFFFF}};
+}
+
 platform::ColorRef FakePlatform::GetSysColor(int index) {
   Record(Call("GetSysColor", index));
-  switch (index) {
-    case COLOR_BACKGROUND:
-      return 0xA56E3A;
-    case COLOR_WINDOWTEXT:
-      return 0x000000;
-    case COLOR_BTNFACE:
-      return 0xC8D0D4;
-    case COLOR_BTNSHADOW:
-      return 0x808080;
-    case COLOR_BTNHIGHLIGHT:
-      return 0xFFFFFF;
-    default:
-      return 0;
-  }
+  auto found = sysColors.find(index);
+  return found == sysColors.end() ? 0 : found->second;
 }
 
 int FakePlatform::SetBkMode(Hdc dc, int mode) {

@@ -177,6 +177,11 @@ Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t typ
       GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str(), type, cx, cy, flags))};
 }
 
+Hicon Win32Platform::LoadIconA(std::uintptr_t systemIcon) {
+  return Hicon{
+      reinterpret_cast<std::uintptr_t>(::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(systemIcon)))};
+}
+
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
   if (params.proc) RegisterRoutedClass(params.className);
   HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));
@@ -244,6 +249,13 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
 }
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+
+bool Win32Platform::SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) {
+  HIGHCONTRASTA value{.cbSize = sizeof(HIGHCONTRASTA)};
+  if (!::SystemParametersInfoA(action, sizeof value, &value, 0)) return false;
+  highContrast.dwFlags = value.dwFlags;
+  return true;
+}
 
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                        std::uint32_t exStyle) {

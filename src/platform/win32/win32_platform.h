@@ -17,6 +17,7 @@ class Win32Platform : public Platform {
   std::uint32_t GetTickCount() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
+  Hicon LoadIconA(std::uintptr_t systemIcon) override;
   Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
                    std::uint32_t flags) override;
   Hwnd CreateWindowExA(const WindowParams& params) override;
@@ -37,6 +38,7 @@ class Win32Platform : public Platform {
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
+  bool SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) override;
   bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
   bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) override;

@@ -42,6 +42,11 @@
  *   refuse-end                   a window that answers FALSE to WM_QUERYENDSESSION
  *   raise-taskbar                the taskbar in front of every window, a full-screen topmost
  *                                one too, as the Windows key brings it
+ *   syscolors INDEX RRGGBB ...   sets system colours (SetSysColors, COLOR_* index in decimal),
+ *                                which sends WM_SYSCOLORCHANGE to every top-level window, as a
+ *                                new theme does; prints "set"
+ *   setting-change SPI           sends WM_SETTINGCHANGE with the SPI_ value (hex) to every
+ *                                top-level window, as a changed setting does; prints "sent"
  */
 #include <windows.h>
 // First: the Windows headers below build on it.
@@ -372,6 +377,28 @@ static int raise_taskbar(void) {
   return raised ? 0 : 1;
 }
 
+static int syscolors(int count, char** pairs) {
+  int indexes[32];
+  COLORREF colours[32];
+  int n = 0;
+  for (int i = 0; i + 1 < count && n < 32; i += 2, ++n) {
+    unsigned long rgb = strtoul(pairs[i + 1], NULL, 16);
+    indexes[n] = atoi(pairs[i]);
+    colours[n] = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+  }
+  BOOL set = SetSysColors(n, indexes, colours);
+  print_line("%s\n", set ? "set" : "refused");
+  return set ? 0 : 1;
+}
+
+static int setting_change(const char* spi) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, strtoul(spi, NULL, 16), 0, SMTO_NORMAL,
+                      20000, &result);
+  print_line("sent\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   if (strcmp(command, "desktop") == 0) return desktop();
@@ -395,9 +422,11 @@ int main(int argc, char** argv) {
   if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
   if (strcmp(command, "raise-taskbar") == 0) return raise_taskbar();
+  if (strcmp(command, "syscolors") == 0 && argc > 3) return syscolors(argc - 2, argv + 2);
+  if (strcmp(command, "setting-change") == 0 && argc > 2) return setting_change(argv[2]);
   fprintf(stderr,
           "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|type|"
           "query-end|close-app|logoff|tray-reset|deny-write|hold-hotkey|refuse-end|"
-          "raise-taskbar\n");
+          "raise-taskbar|syscolors|setting-change\n");
   return 2;
 }

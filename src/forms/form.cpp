@@ -30,6 +30,18 @@ int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
 
 int Screen::Height() { return OS().GetSystemMetrics(SM_CYSCREEN); }
 
+int Screen::MonitorCount() { return OS().GetSystemMetrics(SM_CMONITORS); }
+
+TRect Screen::DesktopRect() {
+  platform::Platform& os = OS();
+  const int width = os.GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = os.GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0) return {0, 0, Width(), Height()};
+  const int left = os.GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = os.GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + width, top + height};
+}
+
 int Screen::PixelsPerInch() {
   TScreenCanvas screen;
   return OS().GetDeviceCaps(screen.Handle(), LOGPIXELSY);
@@ -131,8 +143,10 @@ void TForm::Show() {
   TForm* modal = ModalDisplay();
   if (!visible_) {
     if (!shown_ && Position != poDesigned) {
-      SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
-                Height());
+      const TRect area = Position == poDesktopCenter ? Screen::DesktopRect()
+                                                     : TRect{0, 0, Screen::Width(), Screen::Height()};
+      SetBounds(area.left + (area.Width() - Width()) / 2, area.top + (area.Height() - Height()) / 2,
+                Width(), Height());
     }
     // Made first, so that a window that cannot be made leaves the form hidden as it was.
     platform::Hwnd handle = Handle();

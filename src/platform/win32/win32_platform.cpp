@@ -29,6 +29,11 @@ HICON Native(Hicon icon) { return reinterpret_cast<HICON>(static_cast<std::uintp
 RECT Native(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 Rect Portable(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM monitors) {
+  reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(Portable(*rect));
+  return TRUE;
+}
+
 // A copy with the terminating zero that the C strings of the Windows calls need.
 std::string ZeroTerminated(std::string_view text) { return std::string(text); }
 
@@ -166,6 +171,10 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
 }
 
 int Win32Platform::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+
+bool Win32Platform::EnumDisplayMonitors(std::vector<Rect>& monitors) {
+  return ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+}
 
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                        std::uint32_t exStyle) {

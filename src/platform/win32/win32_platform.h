@@ -34,6 +34,7 @@ class Win32Platform : public Platform {
   std::uint32_t RegisterWindowMessageA(std::string_view name) override;
   bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
+  bool EnumDisplayMonitors(std::vector<Rect>& monitors) override;
   bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
   bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) override;

@@ -182,7 +182,8 @@ class WineSession:
                 raise RuntimeError("wineserver did not start")
             if screens:
                 self.registry.delete(DESKTOP_SETTINGS[0][0], DESKTOP_SETTINGS[0][1])
-                self.registry.add("HKCU\\Software\\Wine\\X11 Driver", "PrimaryMonitor", str(primary))
+                self.registry.add("HKCU\\Software\\Wine\\X11 Driver", "PrimaryMonitor",
+                                  str(primary))
             for value in registry:
                 self.registry.add(*value)
             self.desktop = self.start(PROBE, "desktop", debug=desktop_debug, name="desktop")

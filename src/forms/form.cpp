@@ -143,8 +143,9 @@ void TForm::Show() {
   TForm* modal = ModalDisplay();
   if (!visible_) {
     if (!shown_ && Position != poDesigned) {
-      const TRect area = Position == poDesktopCenter ? Screen::DesktopRect()
-                                                     : TRect{0, 0, Screen::Width(), Screen::Height()};
+      const TRect area = Position == poDesktopCenter
+                             ? Screen::DesktopRect()
+                             : TRect{0, 0, Screen::Width(), Screen::Height()};
       SetBounds(area.left + (area.Width() - Width()) / 2, area.top + (area.Height() - Height()) / 2,
                 Width(), Height());
     }

@@ -46,8 +46,8 @@ platform::Rect FakePlatform::Desk() const {
 const Surface& FakePlatform::Screen() {
   const platform::Rect desk = Desk();
   Surface& screen = gdi_.screen;
-  if (screen.width != desk.Width() || screen.height != desk.Height() ||
-      screen.left != desk.left || screen.top != desk.top) {
+  if (screen.width != desk.Width() || screen.height != desk.Height() || screen.left != desk.left ||
+      screen.top != desk.top) {
     const std::vector<platform::Rect> monitors = Monitors();
     screen = {desk.Width(), desk.Height(), {}, desk.left, desk.top};
     screen.pixels.reserve(std::size_t(desk.Width()) * desk.Height());

@@ -298,14 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Desk{"OneMonitor", 1024, 768, {}, false, {0, 0, 1024, 768}},
         Desk{"TwoSideBySide", 1920, 1080, {{1920, 0, 3840, 1080}}, false, {0, 0, 3840, 1080}},
-        Desk{"LeftOfThePrimaryAndTaller", 1280, 1024, {{-1920, 0, 0, 1080}}, false,
+        Desk{"LeftOfThePrimaryAndTaller",
+             1280,
+             1024,
+             {{-1920, 0, 0, 1080}},
+             false,
              {-1920, 0, 1280, 1080}},
-        Desk{"AboveThePrimaryAndWider", 1024, 768, {{0, -1024, 1280, 0}}, false,
+        Desk{"AboveThePrimaryAndWider",
+             1024,
+             768,
+             {{0, -1024, 1280, 0}},
+             false,
              {0, -1024, 1280, 768}},
-        Desk{"RightOfThePrimaryAndSmaller", 800, 600, {{800, 0, 1440, 480}}, false,
+        Desk{"RightOfThePrimaryAndSmaller",
+             800,
+             600,
+             {{800, 0, 1440, 480}},
+             false,
              {0, 0, 1440, 600}},
-        Desk{"NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true,
-             {0, 0, 1024, 768}}),
+        Desk{
+            "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
     [](const testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
 
 // The snapshot is not taken again when the monitors change: the old picture stands where the

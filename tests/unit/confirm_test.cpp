@@ -320,6 +320,22 @@ INSTANTIATE_TEST_SUITE_P(
             "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
     [](const testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
 
+// Over several monitors a missing drawing context takes the one-monitor road: the error box, and
+// a white picture, now of the desk's size.
+TEST_F(ConfirmTest, OverSeveralMonitorsWithoutADrawingContextThePictureIsWhite) {
+  os.otherMonitors = {{-1280, 0, 0, 1024}};
+  os.desktopDcRefused = true;
+  Start();
+  ReportedAndStartUpWentOn("Canvas does not allow drawing.");
+  EXPECT_TRUE(os.CallsTo({"LineTo", "StretchBlt"}).empty());
+  const fake::Surface& picture = Snapshot();
+  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(2304, 1024));
+  EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                          [](std::uint32_t pixel) { return pixel == kLight; }));
+  ShutDownIsConfirmedAsUsual();
+  Exit();
+}
+
 // The snapshot is not taken again when the monitors change: the old picture stands where the
 // desk's corner was, unscaled, while the screen covers the desk as it is now, and the panel keeps
 // its place on the primary monitor.

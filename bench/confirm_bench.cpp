@@ -127,17 +127,31 @@ std::size_t Resident() {
   return counters.WorkingSetSize;
 }
 
-// Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, then given back.
+// Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, each monitor from
+// its place on the desk, then given back.
 double Capture(forms::TBitmap& bitmap) {
+  namespace Screen = forms::Screen;
   platform::Platform& os = forms::OS();
   Clock::time_point start = Clock::now();
+  const bool several = Screen::MonitorCount() > 1;
+  const forms::TRect desk =
+      several ? Screen::DesktopRect() : forms::TRect{0, 0, Screen::Width(), Screen::Height()};
+  std::vector<platform::Rect> monitors;
+  if (several) {
+    os.EnumDisplayMonitors(monitors);
+  } else {
+    monitors.push_back(desk);
+  }
   platform::Hwnd desktop = os.GetDesktopWindow();
   platform::Hdc dc = os.GetWindowDC(desktop);
   {
     forms::TCanvas screen;
     screen.SetHandle(dc);
-    forms::TRect all{0, 0, forms::Screen::Width(), forms::Screen::Height()};
-    bitmap.Canvas()->CopyRect(all, screen, all);
+    for (const platform::Rect& monitor : monitors) {
+      bitmap.Canvas()->CopyRect({monitor.left - desk.left, monitor.top - desk.top,
+                                 monitor.right - desk.left, monitor.bottom - desk.top},
+                                screen, monitor);
+    }
   }
   os.ReleaseDC(desktop, dc);
   ::GdiFlush();

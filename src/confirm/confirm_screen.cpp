@@ -98,11 +98,6 @@ class DesktopCanvas {
 
 }  // namespace
 
-TForm3::Desk TForm3::CurrentDesk() {
-  if (Screen::MonitorCount() > 1) return {true, Screen::DesktopRect()};
-  return {false, {0, 0, Screen::Width(), Screen::Height()}};
-}
-
 // A maximised window fills one monitor, so over several the screen is placed on the whole desk
 // instead. When the desk moves, the screen's parts keep their places on it: the panel its stored
 // place on the primary monitor, the picture the corner of the desk it was taken from.
@@ -121,7 +116,9 @@ void TForm3::Cover(const Desk& desk) {
 // all the steps: under Wine every read is a round trip to its server, and nothing else of the
 // program runs while the snapshot is taken.
 void TForm3::FormCreate(TObject*) {
-  const Desk desk = CurrentDesk();
+  const bool several = Screen::MonitorCount() > 1;
+  const Desk desk{several,
+                  several ? Screen::DesktopRect() : TRect{0, 0, Screen::Width(), Screen::Height()}};
   const int width = desk.rect.Width();
   const int height = desk.rect.Height();
   // The stored places are from the primary display's corner, where the form starts. The picture
@@ -176,8 +173,11 @@ void TForm3::SetTitle(const std::string& title) {
   SetCaption(title);
 }
 
+// Over one monitor the maximised window fills it at whatever size it has now, so only the count
+// of monitors is read again.
 void TForm3::FormShow(TObject*) {
-  Cover(CurrentDesk());
+  const bool several = Screen::MonitorCount() > 1;
+  Cover({several, several ? Screen::DesktopRect() : TRect{0, 0, Width(), Height()}});
   SetFocus();
 }
 

@@ -49,7 +49,6 @@ class TForm3 : public forms::TForm {
     bool several;
     forms::TRect rect;
   };
-  static Desk CurrentDesk();
   void Cover(const Desk& desk);
 };
 

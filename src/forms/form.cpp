@@ -143,11 +143,8 @@ void TForm::Show() {
   TForm* modal = ModalDisplay();
   if (!visible_) {
     if (!shown_ && Position != poDesigned) {
-      const TRect area = Position == poDesktopCenter
-                             ? Screen::DesktopRect()
-                             : TRect{0, 0, Screen::Width(), Screen::Height()};
-      SetBounds(area.left + (area.Width() - Width()) / 2, area.top + (area.Height() - Height()) / 2,
-                Width(), Height());
+      SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
+                Height());
     }
     // Made first, so that a window that cannot be made leaves the form hidden as it was.
     platform::Hwnd handle = Handle();

@@ -14,8 +14,7 @@ class TButton;
 enum TBorderStyle { bsNone, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMaximized };
-// Where the form goes at its first showing: centred on the primary display, or on the desktop
-// over every monitor.
+// Where the form goes at its first showing.
 enum TPosition { poDesigned, poScreenCenter, poDesktopCenter };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;

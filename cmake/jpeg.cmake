@@ -1,9 +1,12 @@
 # libjpeg as the one target jpeg::jpeg.
 #
-# Natively it is the system's libjpeg62-turbo. For Windows it is Debian's libjpeg-turbo source
-# package, fetched with `apt-get source` through a private deb-src list made from the machine's own
-# apt sources (so no archive host is named anywhere in the project), and built static with the same
-# toolchain file. The downloaded package stays in the build tree, so a rebuild does not fetch again.
+# Natively it is the system's libjpeg62-turbo. For Windows it is a static libjpeg already built for
+# the cross compiler when find_package(JPEG) finds one under the toolchain's roots (MSYS2's
+# mingw-w64-i686-libjpeg-turbo and Fedora's mingw32-libjpeg-turbo install one); otherwise it is
+# Debian's libjpeg-turbo source package, fetched with `apt-get source` through a private deb-src
+# list made from the machine's own apt sources (so no archive host is named anywhere in the
+# project), and built static with the same toolchain file. The downloaded package stays in the
+# build tree, so a rebuild does not fetch again.
 #
 # Run as a script (cmake -DDOWNLOAD_DIR=... -DSOURCE_DIR=... -P jpeg.cmake) it performs that fetch:
 # the build's download step does this.
@@ -66,6 +69,18 @@ endif()
 
 if(NOT WIN32)
   find_package(JPEG REQUIRED)
+  add_library(jpeg::jpeg INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(jpeg::jpeg INTERFACE JPEG::JPEG)
+  return()
+endif()
+
+# Only a static library: the exe imports nothing but system DLLs.
+set(suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
+set(CMAKE_FIND_LIBRARY_SUFFIXES ${CMAKE_STATIC_LIBRARY_SUFFIX})
+find_package(JPEG)
+set(CMAKE_FIND_LIBRARY_SUFFIXES ${suffixes})
+if(JPEG_FOUND)
+  message(STATUS "libjpeg for Windows: ${JPEG_LIBRARIES}")
   add_library(jpeg::jpeg INTERFACE IMPORTED GLOBAL)
   target_link_libraries(jpeg::jpeg INTERFACE JPEG::JPEG)
   return()

@@ -1,22 +1,32 @@
-# The release package. `cmake --build --preset win32 --target package` writes
-# Dusktray-<major>.<minor>-win32.zip into the build tree, holding Dusktray.exe, Dkthelp.hlp and
-# Dkthelp.htm side by side, which is where the program looks for its help. A user unzips it into any
-# folder; nothing else is installed. Include this after the target Dusktray exists.
+# The release packages. `cmake --build --preset win32 --target package` writes into the build tree
+#
+#   Dusktray-<major>.<minor>-win32.msi   the Windows Installer package (wixl, from dusktray.wxs)
+#   Dusktray-<major>.<minor>-win32.zip   the portable way: Dusktray.exe, Dkthelp.hlp and Dkthelp.htm
+#                                        side by side, which is where the program looks for its help
+#
+# both made by package-build.cmake from one staging of the three files, so that the MSI installs
+# the very files the zip holds; with DUSKTRAY_SIGN_PFX and DUSKTRAY_SIGN_PASSWORD_FILE in the
+# environment the exe is signed before either is made, and the MSI after. (CPack's External
+# generator also leaves its description of the package, Dusktray-<major>.<minor>-win32.json.)
+# Include this after the target Dusktray exists.
 
 install(TARGETS Dusktray RUNTIME DESTINATION .)
 install(FILES ${DUSKTRAY_HELP_FILE} ${DUSKTRAY_HELP_PAGE} DESTINATION .)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR External)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package-build.cmake)
 set(CPACK_PACKAGE_NAME Dusktray)
 set(CPACK_PACKAGE_VENDOR Vernwood)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+set(CPACK_PACKAGE_VERSION ${DUSKTRAY_VERSION_TEXT})
 set(CPACK_PACKAGE_FILE_NAME Dusktray-${CPACK_PACKAGE_VERSION}-win32)
-# The files sit at the top of the zip: Explorer's "Extract All" already makes a folder
-# named after the zip.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_DUSKTRAY_VERSION ${PROJECT_VERSION})
+set(CPACK_DUSKTRAY_HOME_PAGE ${PROJECT_HOMEPAGE_URL})
+set(CPACK_DUSKTRAY_WXS ${CMAKE_CURRENT_LIST_DIR}/dusktray.wxs)
+set(CPACK_DUSKTRAY_ICON ${PROJECT_SOURCE_DIR}/src/resources/dusktray.ico)
 
-# The zip's entries carry the date of the last commit, or SOURCE_DATE_EPOCH when the builder sets
-# it, rather than the files' own times: two builds of one commit then give the same zip.
+# Both packages' dates come from the last commit, or SOURCE_DATE_EPOCH when the builder sets it,
+# rather than from the files' own times: two builds of one commit then give the same bytes.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-dates.cmake)
 set(CPACK_DUSKTRAY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 

@@ -12,11 +12,8 @@ using namespace platform::win;
 
 TAboutBox* AboutBox = nullptr;
 
-namespace {
-
-constexpr const char* kHomePage = "https://www.vernwood.example/dusktray";
-
-}  // namespace
+// DUSKTRAY_VERSION_TEXT and DUSKTRAY_HOME_PAGE are the project's own, given by the build, which
+// also writes them into the version record and the installer.
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
   // The image takes the large icon's size, scaled with the screen's density like the rest.
@@ -44,8 +41,9 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                       {.Bounds = {48, 8, 114, 26},
                        .AutoSize = true,
                        .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size}});
-  Version =
-      new TLabel(this, Panel1, {.Bounds = {168, 16}, .AutoSize = true, .Caption = "Version:1.0"});
+  Version = new TLabel(
+      this, Panel1,
+      {.Bounds = {168, 16}, .AutoSize = true, .Caption = "Version:" DUSKTRAY_VERSION_TEXT});
   // In the ANSI code page 1252 of the program's texts, 0xA9 is the copyright sign.
   Copyright =
       new TLabel(this, Panel1,
@@ -68,7 +66,7 @@ void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
 
 // Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.
 void TAboutBox::HomeButtonClick(TObject*) {
-  OS().ShellExecuteA({}, "open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+  OS().ShellExecuteA({}, "open", DUSKTRAY_HOME_PAGE, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TAboutBox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }

@@ -1,7 +1,6 @@
 // Every command of the program: the one table that makes the tray menu and the hot keys, and every
 // handler the table names, in the table's order, each with the steps it hands on to.
 #include <string>
-#include <vector>
 
 #include "about/about.h"
 #include "app/main_form.h"
@@ -17,51 +16,72 @@ using forms::TObject;
 
 namespace {
 
+// A hot key: Alt with a digit of the main keyboard, and the id that Windows and the hot-key
+// component know it by.
+struct HotKey {
+  int id = -1;  // {}: the command has none
+  char digit = 0;
+};
+
 // One row a command. The menu shows the rows that have a menu item, top to bottom; a caption of
-// "-" is a separator line, and the parenthesised key names in captions are plain text. A row's
-// hot key is Alt with that digit of the main keyboard; the hot keys are registered in the order
-// of their digits, so that Alt+1 has id 0.
+// "-" is a separator line, and the parenthesised key names in captions are plain text. A row's hot
+// key runs the row's handler with the row's menu item as Sender (the screen saver's, which has no
+// item, with the icon).
 struct Command {
   TMenuItem* TForm1::*item;  // null: the command has no menu item
   const char* caption;
   void (TForm1::*handler)(TObject* Sender);
   TMenuItem* TForm1::*parent;  // the item that opens the sub-menu it is in; null: the menu itself
-  char hotKey;                 // a digit, or 0 for none
+  HotKey hotKey;
 };
 
 constexpr Command kCommands[] = {
     // The screen saver, also the icon's left click.
-    {nullptr, nullptr, &TForm1::TrayIcon1Click, nullptr, '1'},
-    {&TForm1::Settings1, "Display Settings", &TForm1::Settings1Click, nullptr, 0},
-    {&TForm1::N3, "-", nullptr, nullptr, 0},
-    {&TForm1::Standby1, "Standby   (Alt+2)", &TForm1::Standby1Click, nullptr, '2'},
-    {&TForm1::LogOff, "LogOff   (Alt+3)", &TForm1::LogOffClick, nullptr, '3'},
-    {&TForm1::Restart, "Restart Windows  (Alt+4)", &TForm1::RestartClick, nullptr, '4'},
-    {&TForm1::Reboot1, "Reboot   (Alt+5)", &TForm1::Reboot1Click, nullptr, '5'},
-    {&TForm1::Shutdown2, "ShutDown  (Alt+6)", &TForm1::Shutdown2Click, nullptr, '6'},
-    {&TForm1::N5, "-", nullptr, nullptr, 0},
-    {&TForm1::MSDOS1, "MS-DOS Prompt  (Alt+7)", &TForm1::MSDOS1Click, nullptr, '7'},
-    {&TForm1::N2, "-", nullptr, nullptr, 0},
-    {&TForm1::Options1, "Options", nullptr, nullptr, 0},
-    {&TForm1::Warn1, "Show Warnings", &TForm1::Warn1Click, &TForm1::Options1, 0},
-    {&TForm1::SWW1, "Start With Windows", &TForm1::SWW1Click, &TForm1::Options1, 0},
-    {&TForm1::N4, "-", nullptr, nullptr, 0},
-    {&TForm1::About1, "About", &TForm1::About1Click, nullptr, 0},
-    {&TForm1::Help1, "Help", &TForm1::Help1Click, nullptr, 0},
-    {&TForm1::N1, "-", nullptr, nullptr, 0},
-    {&TForm1::Exit1, "Exit", &TForm1::Exit1Click, nullptr, 0},
+    {nullptr, nullptr, &TForm1::TrayIcon1Click, nullptr, {0, '1'}},
+    {&TForm1::Settings1, "Display Settings", &TForm1::Settings1Click, nullptr, {}},
+    {&TForm1::N3, "-", nullptr, nullptr, {}},
+    {&TForm1::Standby1, "Standby   (Alt+2)", &TForm1::Standby1Click, nullptr, {1, '2'}},
+    {&TForm1::LogOff, "LogOff   (Alt+3)", &TForm1::LogOffClick, nullptr, {2, '3'}},
+    {&TForm1::Restart, "Restart Windows  (Alt+4)", &TForm1::RestartClick, nullptr, {3, '4'}},
+    {&TForm1::Reboot1, "Reboot   (Alt+5)", &TForm1::Reboot1Click, nullptr, {4, '5'}},
+    {&TForm1::Shutdown2, "ShutDown  (Alt+6)", &TForm1::Shutdown2Click, nullptr, {5, '6'}},
+    {&TForm1::N5, "-", nullptr, nullptr, {}},
+    {&TForm1::MSDOS1, "MS-DOS Prompt  (Alt+7)", &TForm1::MSDOS1Click, nullptr, {6, '7'}},
+    {&TForm1::N2, "-", nullptr, nullptr, {}},
+    {&TForm1::Options1, "Options", nullptr, nullptr, {}},
+    {&TForm1::Warn1, "Show Warnings", &TForm1::Warn1Click, &TForm1::Options1, {}},
+    {&TForm1::SWW1, "Start With Windows", &TForm1::SWW1Click, &TForm1::Options1, {}},
+    {&TForm1::N4, "-", nullptr, nullptr, {}},
+    {&TForm1::About1, "About", &TForm1::About1Click, nullptr, {}},
+    {&TForm1::Help1, "Help", &TForm1::Help1Click, nullptr, {}},
+    {&TForm1::N1, "-", nullptr, nullptr, {}},
+    {&TForm1::Exit1, "Exit", &TForm1::Exit1Click, nullptr, {}},
 };
 
-// The rows with a hot key, in the order of their digits: a row's position is its hot key's id.
-std::vector<const Command*> HotKeyCommands() {
-  std::vector<const Command*> hotKeys;
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    for (const Command& command : kCommands) {
-      if (command.hotKey == digit) hotKeys.push_back(&command);
-    }
+// The row whose hot key has the id, or null.
+constexpr const Command* HotKeyCommand(int id) {
+  if (id < 0) return nullptr;
+  for (const Command& command : kCommands) {
+    if (command.hotKey.id == id) return &command;
   }
-  return hotKeys;
+  return nullptr;
 }
+
+constexpr int HotKeyCount() {
+  int count = 0;
+  for (const Command& command : kCommands) count += command.hotKey.id >= 0;
+  return count;
+}
+
+// The component numbers its combinations in the order they are added, which RegisterHotKeys
+// follows: the table's ids have to be 0, 1, 2, ... with none twice.
+constexpr bool IdsCountFromZero() {
+  for (int id = 0; id < HotKeyCount(); ++id) {
+    if (!HotKeyCommand(id)) return false;
+  }
+  return true;
+}
+static_assert(IdsCountFromZero(), "hot-key ids are 0, 1, 2, ..., each once");
 
 }  // namespace
 
@@ -84,18 +104,18 @@ void TForm1::BuildPopupMenu() {
 }
 
 void TForm1::RegisterHotKeys() {
-  for (const Command* command : HotKeyCommands()) {
-    SysHotKey1->Add(static_cast<forms::THKeys>(forms::hk0 + (command->hotKey - '0')), forms::hkAlt);
+  for (int id = 0; id < HotKeyCount(); ++id) {
+    const char digit = HotKeyCommand(id)->hotKey.digit;
+    SysHotKey1->Add(static_cast<forms::THKeys>(forms::hk0 + (digit - '0')), forms::hkAlt);
   }
 }
 
 // The same handler as the menu's, with the menu item (the icon for the screen saver) as Sender.
 void TForm1::SysHotKey1HotKey(TObject*, int Index) {
-  std::vector<const Command*> hotKeys = HotKeyCommands();
-  if (Index < 0 || Index >= static_cast<int>(hotKeys.size())) return;
-  const Command& command = *hotKeys[Index];
-  TObject* sender = command.item ? static_cast<TObject*>(this->*command.item) : TrayIcon1;
-  (this->*command.handler)(sender);
+  const Command* command = HotKeyCommand(Index);
+  if (!command) return;
+  TObject* sender = command->item ? static_cast<TObject*>(this->*command->item) : TrayIcon1;
+  (this->*command->handler)(sender);
 }
 
 void TForm1::TrayIcon1Click(TObject*) {

@@ -20,11 +20,24 @@ ICON_RED = (255, 0, 0)  # the monitor's frame in the program icon
 ICON_FILE = REPO / "src" / "resources" / "dusktray.ico"
 SCREENSHOTS = REPO / "build" / "screenshots"  # pictures for the README
 
+# The items that name a hot key, as the menu writes them, spacing and all.
+STANDBY = "Standby   (Alt+2)"
+LOG_OFF = "LogOff   (Alt+3)"
+RESTART = "Restart Windows  (Alt+4)"
+REBOOT = "Reboot   (Alt+5)"
+SHUT_DOWN = "ShutDown  (Alt+6)"
+PROMPT = "MS-DOS Prompt  (Alt+7)"
 MENU = [
-    "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)", "Restart Windows  (Alt+4)",
-    "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-", "MS-DOS Prompt  (Alt+7)", "-", "Options", "-",
-    "About", "Help", "-", "Exit",
+    "Display Settings", "-", STANDBY, LOG_OFF, RESTART, REBOOT, SHUT_DOWN, "-", PROMPT, "-",
+    "Options", "-", "About", "Help", "-", "Exit",
 ]
+
+# The hot keys by command, in the order they are registered: the id each is registered with and
+# its digit, Alt with it.
+HOT_KEYS = {
+    "screen saver": (0, "1"), "Standby": (1, "2"), "LogOff": (2, "3"), "Restart Windows": (3, "4"),
+    "Reboot": (4, "5"), "ShutDown": (5, "6"), "MS-DOS Prompt": (6, "7"),
+}
 
 
 def icon_frame(size: int) -> list[tuple[int, int, int] | None]:

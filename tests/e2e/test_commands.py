@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import OPTIONS_KEY, SCREENSHOTS, Dusktray
+from dusktray import OPTIONS_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
 from harness import RECORDER, REPO, wait_for
 from traces import own_lines
 
@@ -86,7 +86,7 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
     above_taskbar = Rect(0, 0, SCREEN[0], TASKBAR_TOP)
     assert wine.display.settled_screenshot().pixels(above_taskbar) != desktop.pixels(above_taskbar)
 
-    app.choose("ShutDown  (Alt+6)")
+    app.choose(SHUT_DOWN)
     try:
         shown = wine.display.wait_screen(lambda s: not screen_mismatches(s, desktop),
                                          "the confirmation screen")

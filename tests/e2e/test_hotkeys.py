@@ -4,7 +4,7 @@ and the requests read from Wine's relay trace or from a recorder program in the 
 import pytest
 
 from display import SCREEN, Rect
-from dusktray import Dusktray
+from dusktray import HOT_KEYS, PROMPT, Dusktray
 from harness import PROBE, RECORDER, wait_for
 
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
@@ -74,7 +74,7 @@ def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
     app = Dusktray(wine, installed, debug=("+relay",))
     registered = app.calls("user32.RegisterHotKey")
     assert [args.split(",")[1:] for args in registered] == [
-        [f"{i:08x}", "00000001", f"{0x31 + i:08x}"] for i in range(7)]
+        [f"{id:08x}", "00000001", f"{ord(digit):08x}"] for id, digit in HOT_KEYS.values()]
 
     wine.display.key("alt+3")
     holder.wait_output("hotkey")
@@ -89,7 +89,7 @@ def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     assert set(answers) == {"1"}
     wine.display.key("alt+1", "alt+7")
     # The menu still works, and what it starts shows that the keys had their time.
-    app.choose("MS-DOS Prompt  (Alt+7)")
+    app.choose(PROMPT)
     assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
     assert screen_savers(app) == []
     wine.display.key("alt+6")

@@ -1,8 +1,10 @@
 """The release as it leaves the build, read without Wine: the PE header of Dusktray.exe as Windows'
-binary checks read it, and the dates of the zip's entries, which must not depend on when, where or
-in which time zone the zip was made."""
+binary checks read it, the dates of the zip's entries, which must not depend on when, where or
+in which time zone the zip was made, and the build's use of a libjpeg already built for the cross
+compiler."""
 
 import os
+import shutil
 import struct
 import subprocess
 import time
@@ -66,3 +68,30 @@ def test_zip_entries_carry_the_last_commits_date_or_source_date_epoch(
     assert sorted(entries) == ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
     expected = dos_date(source_date_epoch or last_commit_time())
     assert entries == {name: expected for name in entries}
+
+
+def test_a_libjpeg_built_for_the_cross_compiler_is_used_from_the_toolchains_root(
+        dusktray_exe, tmp_path):
+    # A prefix laid out as MSYS2's and Fedora's packages lay it out, holding the libjpeg this
+    # build made, static; and an import library beside it, which must not be taken.
+    built = BUILD / "libjpeg-turbo"
+    root = tmp_path / "root"
+    (root / "lib").mkdir(parents=True)
+    (root / "include").mkdir()
+    shutil.copy(built / "build" / "libjpeg.a", root / "lib")
+    (root / "lib" / "libjpeg.dll.a").write_bytes(b"!<arch>\n")
+    for header in ("source/jpeglib.h", "source/jerror.h", "source/jmorecfg.h", "build/jconfig.h"):
+        shutil.copy(built / header, root / "include")
+    tree = tmp_path / "build"
+    configure = subprocess.run(
+        ["cmake", "-S", str(REPO), "-B", str(tree), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+         f"-DCMAKE_TOOLCHAIN_FILE={REPO / 'cmake' / 'mingw-i686.cmake'}",
+         f"-DCMAKE_FIND_ROOT_PATH={root}"], capture_output=True, text=True)
+    assert configure.returncode == 0, configure.stdout + configure.stderr
+    assert f"libjpeg for Windows: {root}/lib/libjpeg.a" in configure.stdout
+    assert "libjpeg-turbo" not in (tree / "build.ninja").read_text(), "no source package build"
+    # The decoder compiles against the prefix's headers.
+    compile_jpeg = subprocess.run(
+        ["ninja", "-C", str(tree), "src/CMakeFiles/forms.dir/forms/jpeg.cpp.obj"],
+        capture_output=True, text=True)
+    assert compile_jpeg.returncode == 0, compile_jpeg.stdout

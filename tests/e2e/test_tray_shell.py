@@ -6,8 +6,8 @@ import shutil
 import pytest
 
 from display import SCREEN
-from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, TIP, WINDOWS_PATH,
-                      Dusktray, assert_shows_icon_frame, icon_in_cell)
+from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, TIP,
+                      WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell)
 from harness import PROBE, wait_for
 from registry import RegValue
 from traces import handled_messages, own_lines, relay_calls, relay_returns
@@ -224,7 +224,7 @@ def test_while_the_ends_error_box_is_up_keys_clicks_and_menu_choices_start_nothi
     # choice is carried out inside the icon's right-button message.
     for what, act, message in [
         ("Alt+6", lambda: wine.display.key("alt+6"), lambda m: m.name == "WM_HOTKEY"),
-        ("ShutDown from the menu", lambda: app.choose("ShutDown  (Alt+6)"),
+        ("ShutDown from the menu", lambda: app.choose(SHUT_DOWN),
          lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),
         ("About from the menu", lambda: app.choose("About"),
          lambda m: m.hwnd == icon_window and m.lparam == WM_RBUTTONUP),

@@ -82,7 +82,7 @@ int FakePlatform::DcCount() const { return static_cast<int>(gdi_.dcs.size()); }
 
 Hdc FakePlatform::BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) {
   windows_.at(hwnd).needsPaint = false;
-  if (Fails("BeginPaint(" + Name(hwnd) + ")")) {
+  if (Fails(Call("BeginPaint", Name(hwnd)))) {
     paint = {{}, false, ClientRect(hwnd)};
     return {};
   }
@@ -92,13 +92,12 @@ Hdc FakePlatform::BeginPaint(Hwnd hwnd, platform::PaintStruct& paint) {
 }
 
 bool FakePlatform::EndPaint(Hwnd hwnd, const platform::PaintStruct& paint) {
-  Record("EndPaint(" + Name(hwnd) + ")");
+  Record(Call("EndPaint", Name(hwnd)));
   return gdi_.dcs.erase(paint.hdc) > 0;
 }
 
 bool FakePlatform::InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool erase) {
-  Record("InvalidateRect(" + Name(hwnd) + ", " + (rect ? Rect(*rect) : "NULL") + ", " +
-         (erase ? "TRUE" : "FALSE") + ")");
+  Record(Call("InvalidateRect", Name(hwnd), rect ? Rect(*rect) : "NULL", erase));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   found->second.needsPaint = true;
@@ -106,13 +105,13 @@ bool FakePlatform::InvalidateRect(Hwnd hwnd, const platform::Rect* rect, bool er
 }
 
 Hdc FakePlatform::GetDC(Hwnd hwnd) {
-  if (Fails("GetDC(" + Name(hwnd) + ")")) return {};
+  if (Fails(Call("GetDC", Name(hwnd)))) return {};
   if (hwnd == Hwnd{}) return AddDc({.kind = DeviceContext::Kind::Screen});
   return AddDc({.kind = DeviceContext::Kind::Window, .window = hwnd});
 }
 
 Hdc FakePlatform::GetWindowDC(Hwnd hwnd) {
-  Record("GetWindowDC(" + Name(hwnd) + ")");
+  Record(Call("GetWindowDC", Name(hwnd)));
   if (hwnd == desktop_) {
     if (desktopDcRefused) return {};
     return AddDc({.kind = DeviceContext::Kind::Screen});
@@ -121,7 +120,7 @@ Hdc FakePlatform::GetWindowDC(Hwnd hwnd) {
 }
 
 int FakePlatform::ReleaseDC(Hwnd hwnd, Hdc dc) {
-  Record("ReleaseDC(" + Name(hwnd) + ", " + gdi_.Name(dc) + ")");
+  Record(Call("ReleaseDC", Name(hwnd), gdi_.Name(dc)));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end() || found->second.kind == DeviceContext::Kind::Memory) return 0;
   gdi_.dcs.erase(found);
@@ -129,12 +128,12 @@ int FakePlatform::ReleaseDC(Hwnd hwnd, Hdc dc) {
 }
 
 Hdc FakePlatform::CreateCompatibleDC(Hdc dc) {
-  Record("CreateCompatibleDC(" + gdi_.Name(dc) + ")");
+  Record(Call("CreateCompatibleDC", gdi_.Name(dc)));
   return AddDc({.kind = DeviceContext::Kind::Memory});
 }
 
 bool FakePlatform::DeleteDC(Hdc dc) {
-  Record("DeleteDC(" + gdi_.Name(dc) + ")");
+  Record(Call("DeleteDC", gdi_.Name(dc)));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end() || found->second.kind != DeviceContext::Kind::Memory) return false;
   gdi_.dcs.erase(found);
@@ -142,13 +141,13 @@ bool FakePlatform::DeleteDC(Hdc dc) {
 }
 
 int FakePlatform::GetDeviceCaps(Hdc dc, int index) {
-  Record("GetDeviceCaps(" + gdi_.Name(dc) + ", " + std::to_string(index) + ")");
+  Record(Call("GetDeviceCaps", gdi_.Name(dc), index));
   return index == LOGPIXELSY ? pixelsPerInch : 0;
 }
 
 // Windows 2000's standard scheme.
 platform::ColorRef FakePlatform::GetSysColor(int index) {
-  Record("GetSysColor(" + std::to_string(index) + ")");
+  Record(Call("GetSysColor", index));
   switch (index) {
     case COLOR_BACKGROUND:
       return 0xA56E3A;
@@ -166,27 +165,27 @@ platform::ColorRef FakePlatform::GetSysColor(int index) {
 }
 
 int FakePlatform::SetBkMode(Hdc dc, int mode) {
-  Record("SetBkMode(" + gdi_.Name(dc) + ", " + std::to_string(mode) + ")");
+  Record(Call("SetBkMode", gdi_.Name(dc), mode));
   auto found = gdi_.dcs.find(dc);
   return found == gdi_.dcs.end() ? 0 : std::exchange(found->second.bkMode, mode);
 }
 
 platform::ColorRef FakePlatform::SetBkColor(Hdc dc, platform::ColorRef color) {
-  Record("SetBkColor(" + gdi_.Name(dc) + ", " + std::to_string(color) + ")");
+  Record(Call("SetBkColor", gdi_.Name(dc), color));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end()) return 0xFFFFFFFF;
   return Pixel(std::exchange(found->second.bkColor, Pixel(color)));
 }
 
 platform::ColorRef FakePlatform::SetTextColor(Hdc dc, platform::ColorRef color) {
-  Record("SetTextColor(" + gdi_.Name(dc) + ", " + std::to_string(color) + ")");
+  Record(Call("SetTextColor", gdi_.Name(dc), color));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end()) return 0xFFFFFFFF;
   return Pixel(std::exchange(found->second.textColor, Pixel(color)));
 }
 
 bool FakePlatform::MoveToEx(Hdc dc, int x, int y) {
-  Record("MoveToEx(" + gdi_.Name(dc) + ", " + std::to_string(x) + ", " + std::to_string(y) + ")");
+  Record(Call("MoveToEx", gdi_.Name(dc), x, y));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end()) return false;
   found->second.position = {x, y};
@@ -196,8 +195,7 @@ bool FakePlatform::MoveToEx(Hdc dc, int x, int y) {
 // --- Objects ---
 
 platform::Hbitmap FakePlatform::CreateCompatibleBitmap(Hdc dc, int width, int height) {
-  Record("CreateCompatibleBitmap(" + gdi_.Name(dc) + ", " + std::to_string(width) + ", " +
-         std::to_string(height) + ")");
+  Record(Call("CreateCompatibleBitmap", gdi_.Name(dc), width, height));
   if (!gdi_.dcs.contains(dc) || std::int64_t{width} * height > largestBitmap) return {};
   return AddObject(
       {.kind = GdiObject::Kind::Bitmap,
@@ -205,28 +203,24 @@ platform::Hbitmap FakePlatform::CreateCompatibleBitmap(Hdc dc, int width, int he
 }
 
 platform::Hpen FakePlatform::CreatePen(int style, int width, platform::ColorRef color) {
-  if (Fails("CreatePen(" + std::to_string(style) + ", " + std::to_string(width) + ", " +
-            std::to_string(color) + ")")) {
-    return {};
-  }
+  if (Fails(Call("CreatePen", style, width, color))) return {};
   return AddObject({.kind = GdiObject::Kind::Pen, .penStyle = style, .color = Pixel(color)});
 }
 
 platform::Hbrush FakePlatform::CreateSolidBrush(platform::ColorRef color) {
-  Record("CreateSolidBrush(" + std::to_string(color) + ")");
+  Record(Call("CreateSolidBrush", color));
   return AddObject({.kind = GdiObject::Kind::Brush, .color = Pixel(color)});
 }
 
 platform::Hfont FakePlatform::CreateFontA(const platform::Font& font) {
-  if (Fails("CreateFontA(" + Quoted(font.face) + ", " + std::to_string(font.height) + ", " +
-            (font.bold ? "bold" : "normal") + ")")) {
+  if (Fails(Call("CreateFontA", Quoted(font.face), font.height, font.bold ? "bold" : "normal"))) {
     return {};
   }
   return AddObject({.kind = GdiObject::Kind::Font, .font = font});
 }
 
 Hgdiobj FakePlatform::SelectObject(Hdc dc, Hgdiobj object) {
-  Record("SelectObject(" + gdi_.Name(dc) + ", " + gdi_.Name(object) + ")");
+  Record(Call("SelectObject", gdi_.Name(dc), gdi_.Name(object)));
   auto context = gdi_.dcs.find(dc);
   auto found = gdi_.objects.find(object);
   if (context == gdi_.dcs.end() || found == gdi_.objects.end()) return {};
@@ -256,7 +250,7 @@ Hgdiobj FakePlatform::SelectObject(Hdc dc, Hgdiobj object) {
 }
 
 bool FakePlatform::DeleteObject(Hgdiobj object) {
-  Record("DeleteObject(" + gdi_.Name(object) + ")");
+  Record(Call("DeleteObject", gdi_.Name(object)));
   auto found = gdi_.objects.find(object);
   if (found == gdi_.objects.end()) return false;
   if (found->second.stock) return true;
@@ -278,8 +272,7 @@ bool FakePlatform::DeleteObject(Hgdiobj object) {
 // MS Sans Serif (13 for a height of -11, 15 for -13).
 int FakePlatform::DrawTextA(Hdc dc, std::string_view text, platform::Rect& rect,
                             std::uint32_t format) {
-  Record("DrawTextA(" + gdi_.Name(dc) + ", " + Quoted(text) + ", " + Rect(rect) + ", " +
-         std::to_string(format) + ")");
+  Record(Call("DrawTextA", gdi_.Name(dc), Quoted(text), Rect(rect), format));
   auto found = gdi_.dcs.find(dc);
   if (found == gdi_.dcs.end()) return 0;
   const DeviceContext& context = found->second;
@@ -297,9 +290,7 @@ int FakePlatform::DrawTextA(Hdc dc, std::string_view text, platform::Rect& rect,
 }
 
 bool FakePlatform::DrawIconEx(Hdc dc, int x, int y, platform::Hicon icon, int width, int height) {
-  Record("DrawIconEx(" + gdi_.Name(dc) + ", " + std::to_string(x) + ", " + std::to_string(y) +
-         ", " + IconName(icon) + ", " + std::to_string(width) + ", " + std::to_string(height) +
-         ")");
+  Record(Call("DrawIconEx", gdi_.Name(dc), x, y, IconName(icon), width, height));
   return gdi_.dcs.contains(dc);
 }
 

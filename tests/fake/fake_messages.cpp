@@ -150,8 +150,7 @@ std::intptr_t FakePlatform::DispatchMessageA(const platform::Msg& msg) {
 
 bool FakePlatform::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) {
-  Record("PostMessageA(" + Name(hwnd) + ", " + std::to_string(message) + ", " +
-         std::to_string(wParam) + ", " + std::to_string(lParam) + ")");
+  Record(Call("PostMessageA", Name(hwnd), message, wParam, lParam));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   if (!found->second.external) posted_.push_back({hwnd, message, wParam, lParam});
@@ -160,25 +159,23 @@ bool FakePlatform::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t
 
 std::intptr_t FakePlatform::SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                                          std::intptr_t lParam) {
-  Record("SendMessageA(" + Name(hwnd) + ", " + std::to_string(message) + ", " +
-         std::to_string(wParam) + ", " + std::to_string(lParam) + ")");
+  Record(Call("SendMessageA", Name(hwnd), message, wParam, lParam));
   return Deliver(hwnd, message, wParam, lParam);
 }
 
 void FakePlatform::PostQuitMessage(int exitCode) {
-  Record("PostQuitMessage(" + std::to_string(exitCode) + ")");
+  Record(Call("PostQuitMessage", exitCode));
   quit_ = exitCode;
 }
 
 std::uint32_t FakePlatform::RegisterWindowMessageA(std::string_view name) {
-  Record("RegisterWindowMessageA(" + Quoted(name) + ")");
+  Record(Call("RegisterWindowMessageA", Quoted(name)));
   return MessageId(name);
 }
 
 bool FakePlatform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
                                                std::uint32_t action) {
-  Record("ChangeWindowMessageFilterEx(" + Name(hwnd) + ", " + std::to_string(message) + ", " +
-         std::to_string(action) + ")");
+  Record(Call("ChangeWindowMessageFilterEx", Name(hwnd), message, action));
   return !messageFilterMissing;
 }
 
@@ -192,8 +189,7 @@ std::uint32_t FakePlatform::MessageId(std::string_view name) {
 
 int FakePlatform::MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
                               std::uint32_t type) {
-  Record("MessageBoxA(" + Name(owner) + ", " + Quoted(text) + ", " + Quoted(caption) + ", " +
-         std::to_string(type) + ")");
+  Record(Call("MessageBoxA", Name(owner), Quoted(text), Quoted(caption), type));
   MessageBox box{owner, std::string(text), std::string(caption), type};
   boxes_.push_back(box);
   openBoxes_.push_back(box);
@@ -205,7 +201,7 @@ int FakePlatform::MessageBoxA(Hwnd owner, std::string_view text, std::string_vie
 // --- Menus ---
 
 Hmenu FakePlatform::CreatePopupMenu() {
-  Record("CreatePopupMenu()");
+  Record(Call("CreatePopupMenu"));
   Hmenu menu{nextHandle_++};
   menus_[menu];
   return menu;
@@ -213,9 +209,9 @@ Hmenu FakePlatform::CreatePopupMenu() {
 
 bool FakePlatform::AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                                std::string_view text) {
-  Record("AppendMenuA(menu, " + std::to_string(flags) + ", " +
-         ((flags & MF_POPUP) ? std::string("submenu") : std::to_string(idOrSubmenu)) + ", " +
-         Quoted(text) + ")");
+  Record(Call("AppendMenuA", "menu", flags,
+              (flags & MF_POPUP) ? std::string("submenu") : std::to_string(idOrSubmenu),
+              Quoted(text)));
   auto found = menus_.find(menu);
   if (found == menus_.end()) return false;
   found->second.push_back({.flags = flags, .id = idOrSubmenu, .text = std::string(text)});
@@ -237,8 +233,7 @@ MenuEntry FakePlatform::View(Hmenu menu) const {
 }
 
 int FakePlatform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) {
-  Record("TrackPopupMenu(menu, " + std::to_string(flags) + ", " + std::to_string(x) + ", " +
-         std::to_string(y) + ", " + Name(owner) + ")");
+  Record(Call("TrackPopupMenu", "menu", flags, x, y, Name(owner)));
   lastMenu_ = View(menu);
   Event event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
   while (event.kind == Kind::MenuHelp) {
@@ -260,7 +255,7 @@ int FakePlatform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, 
 }
 
 bool FakePlatform::DestroyMenu(Hmenu menu) {
-  Record("DestroyMenu(menu)");
+  Record(Call("DestroyMenu", "menu"));
   return FreeMenu(menu);
 }
 

@@ -91,7 +91,7 @@ Surface* FakePlatform::Target(Hdc dc) {
 
 // Bresenham's line from the current position, without its last pixel.
 bool FakePlatform::LineTo(Hdc dc, int x, int y) {
-  Record("LineTo(" + gdi_.Name(dc) + ", " + std::to_string(x) + ", " + std::to_string(y) + ")");
+  Record(Call("LineTo", gdi_.Name(dc), x, y));
   Surface* surface = Target(dc);
   if (!surface) return false;
   DeviceContext& context = gdi_.dcs.at(dc);
@@ -126,7 +126,7 @@ bool FakePlatform::LineTo(Hdc dc, int x, int y) {
 }
 
 int FakePlatform::FillRect(Hdc dc, const platform::Rect& rect, platform::Hbrush brush) {
-  Record("FillRect(" + gdi_.Name(dc) + ", " + Rect(rect) + ", " + gdi_.Name(brush) + ")");
+  Record(Call("FillRect", gdi_.Name(dc), Rect(rect), gdi_.Name(brush)));
   Surface* surface = Target(dc);
   auto found = gdi_.objects.find(brush);
   if (!surface || found == gdi_.objects.end()) return 0;
@@ -139,11 +139,8 @@ int FakePlatform::FillRect(Hdc dc, const platform::Rect& rect, platform::Hbrush 
 bool FakePlatform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source,
                               int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                               std::uint32_t rop) {
-  Record("StretchBlt(" + gdi_.Name(dest) + ", " + std::to_string(x) + ", " + std::to_string(y) +
-         ", " + std::to_string(width) + ", " + std::to_string(height) + ", " + gdi_.Name(source) +
-         ", " + std::to_string(sourceX) + ", " + std::to_string(sourceY) + ", " +
-         std::to_string(sourceWidth) + ", " + std::to_string(sourceHeight) + ", " +
-         std::to_string(rop) + ")");
+  Record(Call("StretchBlt", gdi_.Name(dest), x, y, width, height, gdi_.Name(source), sourceX,
+              sourceY, sourceWidth, sourceHeight, rop));
   Surface* to = Target(dest);
   Surface* from = Target(source);
   if (!to || !from || rop != SRCCOPY || width <= 0 || height <= 0) return false;
@@ -163,9 +160,8 @@ bool FakePlatform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc
 }
 
 int FakePlatform::SetDIBitsToDevice(Hdc dc, int x, int y, const platform::Pixels& pixels) {
-  Record("SetDIBitsToDevice(" + gdi_.Name(dc) + ", " + std::to_string(x) + ", " +
-         std::to_string(y) + ", " + std::to_string(pixels.width) + "x" +
-         std::to_string(pixels.height) + ")");
+  Record(Call("SetDIBitsToDevice", gdi_.Name(dc), x, y,
+              std::to_string(pixels.width) + "x" + std::to_string(pixels.height)));
   Surface* surface = Target(dc);
   if (!surface) return 0;
   for (int row = 0; row < pixels.height; ++row) {
@@ -181,8 +177,7 @@ int FakePlatform::SetDIBitsToDevice(Hdc dc, int x, int y, const platform::Pixels
 // dark bottom and right) or, pressed, sunken the other way round.
 bool FakePlatform::DrawFrameControl(Hdc dc, platform::Rect& rect, std::uint32_t type,
                                     std::uint32_t state) {
-  Record("DrawFrameControl(" + gdi_.Name(dc) + ", " + Rect(rect) + ", " + std::to_string(type) +
-         ", " + std::to_string(state) + ")");
+  Record(Call("DrawFrameControl", gdi_.Name(dc), Rect(rect), type, state));
   Surface* surface = Target(dc);
   if (!surface || type != DFC_BUTTON || !(state & DFCS_BUTTONPUSH)) return false;
   constexpr std::uint32_t kRings[2][2] = {{0xFFFFFF, 0x000000}, {0xD4D0C8, 0x808080}};

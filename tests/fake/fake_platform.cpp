@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "fake/call_text.h"
+
 namespace fake {
 
 namespace {
@@ -95,7 +97,7 @@ void FakePlatform::Finish(int exitCode) {
 }
 
 void FakePlatform::ExitProcess(std::uint32_t exitCode) {
-  Record("ExitProcess(" + std::to_string(exitCode) + ")");
+  Record(Call("ExitProcess", exitCode));
   Finish(static_cast<int>(exitCode));
   ParkForever();
 }

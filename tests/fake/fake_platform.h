@@ -341,6 +341,9 @@ class FakePlatform final : public platform::Platform {
     bool flag = false;
     std::function<void()> action;
   };
+  // Every call goes into the log as the tests write the calls they expect:
+  // Record(Call("ShowWindow", Name(hwnd), cmdShow)), with Name for windows and Quoted for the text
+  // that the call quotes.
   void Record(std::string call);
   bool Fails(const std::string& call);  // records the call
   void Idle(const char* where);

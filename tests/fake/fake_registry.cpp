@@ -64,22 +64,20 @@ long FakePlatform::OpenOrCreate(std::string_view subKey, bool create, Hkey& resu
 
 long FakePlatform::RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
                                    std::uint32_t access, Hkey& result) {
-  Record("RegCreateKeyExA(" + registry_.Name(root) + ", " + Quoted(subKey) + ", " +
-         std::to_string(options) + ", " + std::to_string(access) + ")");
+  Record(Call("RegCreateKeyExA", registry_.Name(root), Quoted(subKey), options, access));
   if (registry_.createRefused.contains(Lower(subKey))) return ERROR_ACCESS_DENIED;
   return OpenOrCreate(subKey, true, result);
 }
 
 long FakePlatform::RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
                                  Hkey& result) {
-  Record("RegOpenKeyExA(" + registry_.Name(root) + ", " + Quoted(subKey) + ", " +
-         std::to_string(access) + ")");
+  Record(Call("RegOpenKeyExA", registry_.Name(root), Quoted(subKey), access));
   return OpenOrCreate(subKey, false, result);
 }
 
 long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
                                     std::uint32_t& size) {
-  Record("RegQueryValueExA(" + registry_.Name(key) + ", " + Quoted(valueName) + ")");
+  Record(Call("RegQueryValueExA", registry_.Name(key), Quoted(valueName)));
   auto open = registry_.open.find(key);
   if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   const auto& values = registry_.keys.at(open->second).values;
@@ -93,8 +91,8 @@ long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::u
 long FakePlatform::RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
                                   const char* data, std::uint32_t size) {
   std::string bytes(data, size);
-  Record("RegSetValueExA(" + registry_.Name(key) + ", " + Quoted(valueName) + ", " +
-         std::to_string(type) + ", " + Quoted(bytes.c_str()) + ", " + std::to_string(size) + ")");
+  Record(Call("RegSetValueExA", registry_.Name(key), Quoted(valueName), type, Quoted(bytes.c_str()),
+              size));
   auto open = registry_.open.find(key);
   if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   if (registryFull) return ERROR_NO_SYSTEM_RESOURCES;
@@ -103,7 +101,7 @@ long FakePlatform::RegSetValueExA(Hkey key, std::string_view valueName, std::uin
 }
 
 long FakePlatform::RegDeleteValueA(Hkey key, std::string_view valueName) {
-  Record("RegDeleteValueA(" + registry_.Name(key) + ", " + Quoted(valueName) + ")");
+  Record(Call("RegDeleteValueA", registry_.Name(key), Quoted(valueName)));
   auto open = registry_.open.find(key);
   if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
   return registry_.keys.at(open->second).values.erase(Lower(valueName)) ? ERROR_SUCCESS
@@ -111,7 +109,7 @@ long FakePlatform::RegDeleteValueA(Hkey key, std::string_view valueName) {
 }
 
 long FakePlatform::RegCloseKey(Hkey key) {
-  Record("RegCloseKey(" + registry_.Name(key) + ")");
+  Record(Call("RegCloseKey", registry_.Name(key)));
   return registry_.open.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 

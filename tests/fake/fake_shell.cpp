@@ -13,12 +13,6 @@ using platform::Hwnd;
 
 using namespace platform::win;
 
-namespace {
-
-std::string QuotedOrNull(const char* text) { return text ? Quoted(text) : "NULL"; }
-
-}  // namespace
-
 // --- Events ---
 
 void FakePlatform::RecreateTaskbar() {
@@ -59,7 +53,7 @@ void FakePlatform::PressHotKey(std::uint32_t modifiers, std::uint32_t vk) {
 // --- Process and module ---
 
 std::string FakePlatform::GetModuleFileNameA(std::uint32_t bufferSize) {
-  Record("GetModuleFileNameA(NULL, " + std::to_string(bufferSize) + ")");
+  Record(Call("GetModuleFileNameA", "NULL", bufferSize));
   // As since Vista: a path that does not fit is cut to the buffer, its last character the zero,
   // and the whole buffer's size is returned.
   if (modulePath.size() < bufferSize) return modulePath;
@@ -67,35 +61,32 @@ std::string FakePlatform::GetModuleFileNameA(std::uint32_t bufferSize) {
 }
 
 std::string FakePlatform::GetEnvironmentVariableA(std::string_view name) {
-  Record("GetEnvironmentVariableA(" + Quoted(name) + ")");
+  Record(Call("GetEnvironmentVariableA", Quoted(name)));
   auto found = environment.find(std::string(name));
   return found == environment.end() ? "" : found->second;
 }
 
 std::string FakePlatform::GetSystemDirectoryA() {
-  Record("GetSystemDirectoryA()");
+  Record(Call("GetSystemDirectoryA"));
   return systemDirectory;
 }
 
 std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
-  Record("GetFileAttributesA(" + Quoted(fileName) + ")");
+  Record(Call("GetFileAttributesA", Quoted(fileName)));
   auto found = fileAttributes.find(std::string(fileName));
   return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
 }
 
 std::uint32_t FakePlatform::GetVersion() {
-  Record("GetVersion()");
+  Record(Call("GetVersion"));
   return version;
 }
 
-void FakePlatform::Sleep(std::uint32_t milliseconds) {
-  Record("Sleep(" + std::to_string(milliseconds) + ")");
-}
+void FakePlatform::Sleep(std::uint32_t milliseconds) { Record(Call("Sleep", milliseconds)); }
 
 platform::Hicon FakePlatform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx,
                                          int cy, std::uint32_t flags) {
-  Record("LoadImageA(" + Quoted(resourceName) + ", " + std::to_string(type) + ", " +
-         std::to_string(cx) + ", " + std::to_string(cy) + ", " + std::to_string(flags) + ")");
+  Record(Call("LoadImageA", Quoted(resourceName), type, cx, cy, flags));
   platform::Hicon icon{nextHandle_++};
   shell_.loadedIcons[icon] = {std::string(resourceName), cx, cy};
   return icon;
@@ -111,31 +102,30 @@ std::string FakePlatform::IconName(platform::Hicon icon) const {
 // --- Session, power and programs ---
 
 bool FakePlatform::ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
-  Record("ExitWindowsEx(" + std::to_string(flags) + ", " + std::to_string(reserved) + ")");
+  Record(Call("ExitWindowsEx", flags, reserved));
   return true;
 }
 
 bool FakePlatform::SetSystemPowerState(int fSuspend, int fForce) {
-  Record("SetSystemPowerState(" + std::to_string(fSuspend) + ", " + std::to_string(fForce) + ")");
+  Record(Call("SetSystemPowerState", fSuspend, fForce));
   return !suspendRefused;
 }
 
 bool FakePlatform::EnableShutdownPrivilege() {
-  Record("EnableShutdownPrivilege()");
+  Record(Call("EnableShutdownPrivilege"));
   return true;
 }
 
 std::uint32_t FakePlatform::WinExec(std::string_view cmdLine, int cmdShow) {
-  Record("WinExec(" + Quoted(cmdLine) + ", " + std::to_string(cmdShow) + ")");
+  Record(Call("WinExec", Quoted(cmdLine), cmdShow));
   return 33;
 }
 
 std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
                                           const char* parameters, const char* directory,
                                           int showCmd) {
-  Record("ShellExecuteA(" + Name(hwnd) + ", " + QuotedOrNull(operation) + ", " +
-         QuotedOrNull(file) + ", " + QuotedOrNull(parameters) + ", " + QuotedOrNull(directory) +
-         ", " + std::to_string(showCmd) + ")");
+  Record(Call("ShellExecuteA", Name(hwnd), QuotedOrNull(operation), QuotedOrNull(file),
+              QuotedOrNull(parameters), QuotedOrNull(directory), showCmd));
   return shellExecuteResult;
 }
 
@@ -143,10 +133,8 @@ std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, cons
 
 bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) {
   const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
-  Record("Shell_NotifyIconA(" + std::string(message < 3 ? names[message] : "?") + ", " +
-         Name(data.hWnd) + ", " + std::to_string(data.uID) + ", " + std::to_string(data.uFlags) +
-         ", " + std::to_string(data.uCallbackMessage) + ", " + IconName(data.hIcon) + ", " +
-         Quoted(data.szTip) + ")");
+  Record(Call("Shell_NotifyIconA", message < 3 ? names[message] : "?", Name(data.hWnd), data.uID,
+              data.uFlags, data.uCallbackMessage, IconName(data.hIcon), Quoted(data.szTip)));
   std::pair key{data.hWnd, data.uID};
   if (message == NIM_ADD) {
     if (!taskbarPresent || shell_.icons.contains(key)) return false;
@@ -158,8 +146,7 @@ bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::Noti
 }
 
 bool FakePlatform::RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) {
-  Record("RegisterHotKey(" + Name(hwnd) + ", " + std::to_string(id) + ", " +
-         std::to_string(modifiers) + ", " + std::to_string(vk) + ")");
+  Record(Call("RegisterHotKey", Name(hwnd), id, modifiers, vk));
   std::pair combination{modifiers, vk};
   if (heldHotKeys.contains(combination)) return false;
   for (const auto& [owner, held] : shell_.hotKeys) {
@@ -170,14 +157,13 @@ bool FakePlatform::RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, st
 }
 
 bool FakePlatform::UnregisterHotKey(Hwnd hwnd, int id) {
-  Record("UnregisterHotKey(" + Name(hwnd) + ", " + std::to_string(id) + ")");
+  Record(Call("UnregisterHotKey", Name(hwnd), id));
   return shell_.hotKeys.erase({hwnd, id}) > 0;
 }
 
 bool FakePlatform::WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
                             std::uintptr_t data) {
-  Record("WinHelpA(" + Name(hwnd) + ", " + Quoted(helpFile) + ", " + std::to_string(command) +
-         ", " + std::to_string(data) + ")");
+  Record(Call("WinHelpA", Name(hwnd), Quoted(helpFile), command, data));
   return true;
 }
 

@@ -1,7 +1,5 @@
 // The recording platform's windows: their life, showing, activation, keyboard focus and mouse
 // capture, the system's BUTTON class, and the test's keyboard and mouse.
-#include <sstream>
-
 #include "fake/call_text.h"
 #include "fake/fake_platform.h"
 
@@ -132,16 +130,16 @@ Hwnd FakePlatform::AddWindow(const platform::WindowParams& params, bool external
 }
 
 Hwnd FakePlatform::CreateWindowExA(const platform::WindowParams& params) {
-  std::ostringstream call;
-  call << "CreateWindowExA(" << params.exStyle << ", " << Quoted(params.className) << ", "
-       << Quoted(params.title) << ", " << params.style << ", " << params.x << ", " << params.y
-       << ", " << params.width << ", " << params.height << ", " << Name(params.parent) << ")";
-  if (Fails(call.str())) return {};
+  if (Fails(Call("CreateWindowExA", params.exStyle, Quoted(params.className), Quoted(params.title),
+                 params.style, params.x, params.y, params.width, params.height,
+                 Name(params.parent)))) {
+    return {};
+  }
   return AddWindow(params, false);
 }
 
 bool FakePlatform::DestroyWindow(Hwnd hwnd) {
-  Record("DestroyWindow(" + Name(hwnd) + ")");
+  Record(Call("DestroyWindow", Name(hwnd)));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive || found->second.external) return false;
   Destroy(hwnd);
@@ -204,7 +202,7 @@ std::intptr_t FakePlatform::DefWindowProcA(Hwnd hwnd, std::uint32_t message, std
 }
 
 bool FakePlatform::ShowWindow(Hwnd hwnd, int cmdShow) {
-  Record("ShowWindow(" + Name(hwnd) + ", " + std::to_string(cmdShow) + ")");
+  Record(Call("ShowWindow", Name(hwnd), cmdShow));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   bool wasVisible = found->second.visible;
@@ -213,7 +211,7 @@ bool FakePlatform::ShowWindow(Hwnd hwnd, int cmdShow) {
 }
 
 bool FakePlatform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
-  Record("ShowWindowAsync(" + Name(hwnd) + ", " + std::to_string(cmdShow) + ")");
+  Record(Call("ShowWindowAsync", Name(hwnd), cmdShow));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   Show(hwnd, cmdShow);
@@ -222,10 +220,8 @@ bool FakePlatform::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
 
 bool FakePlatform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                 std::uint32_t flags) {
-  std::ostringstream call;
-  call << "SetWindowPos(" << Name(hwnd) << ", " << static_cast<std::intptr_t>(insertAfter) << ", "
-       << x << ", " << y << ", " << cx << ", " << cy << ", " << flags << ")";
-  Record(call.str());
+  Record(Call("SetWindowPos", Name(hwnd), static_cast<std::intptr_t>(insertAfter), x, y, cx, cy,
+              flags));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   bool resized = found->second.params.width != cx || found->second.params.height != cy;
@@ -238,7 +234,7 @@ bool FakePlatform::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int c
 }
 
 bool FakePlatform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
-  Record("SetWindowTextA(" + Name(hwnd) + ", " + Quoted(text) + ")");
+  Record(Call("SetWindowTextA", Name(hwnd), Quoted(text)));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   found->second.params.title = text;
@@ -246,14 +242,14 @@ bool FakePlatform::SetWindowTextA(Hwnd hwnd, std::string_view text) {
 }
 
 bool FakePlatform::SetForegroundWindow(Hwnd hwnd) {
-  Record("SetForegroundWindow(" + Name(hwnd) + ")");
+  Record(Call("SetForegroundWindow", Name(hwnd)));
   Activate(hwnd);
   return true;
 }
 
 // A window that is disabled loses the keyboard focus, its children's too.
 bool FakePlatform::EnableWindow(Hwnd hwnd, bool enable) {
-  Record("EnableWindow(" + Name(hwnd) + ", " + (enable ? "TRUE" : "FALSE") + ")");
+  Record(Call("EnableWindow", Name(hwnd), enable));
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive) return false;
   bool wasDisabled = !found->second.enabled;
@@ -263,13 +259,12 @@ bool FakePlatform::EnableWindow(Hwnd hwnd, bool enable) {
 }
 
 Hwnd FakePlatform::GetDesktopWindow() {
-  Record("GetDesktopWindow()");
+  Record(Call("GetDesktopWindow"));
   return desktop_;
 }
 
 Hwnd FakePlatform::FindWindowA(const char* className, const char* windowName) {
-  Record("FindWindowA(" + (className ? Quoted(className) : "NULL") + ", " +
-         (windowName ? Quoted(windowName) : "NULL") + ")");
+  Record(Call("FindWindowA", QuotedOrNull(className), QuotedOrNull(windowName)));
   for (Hwnd hwnd : creationOrder_) {
     const Window& window = windows_.at(hwnd);
     if (!window.alive) continue;
@@ -282,13 +277,13 @@ Hwnd FakePlatform::FindWindowA(const char* className, const char* windowName) {
 }
 
 bool FakePlatform::GetCursorPos(platform::Point& point) {
-  Record("GetCursorPos()");
+  Record(Call("GetCursorPos"));
   point = cursor;
   return true;
 }
 
 int FakePlatform::GetSystemMetrics(int index) {
-  Record("GetSystemMetrics(" + std::to_string(index) + ")");
+  Record(Call("GetSystemMetrics", index));
   if (index == SM_CXSCREEN) return screenWidth;
   if (index == SM_CYSCREEN) return screenHeight;
   if (index == SM_CMONITORS) return static_cast<int>(Monitors().size());
@@ -304,18 +299,14 @@ int FakePlatform::GetSystemMetrics(int index) {
 }
 
 bool FakePlatform::EnumDisplayMonitors(std::vector<platform::Rect>& monitors) {
-  Record("EnumDisplayMonitors(NULL, NULL)");
+  Record(Call("EnumDisplayMonitors", "NULL", "NULL"));
   monitors = Monitors();
   return true;
 }
 
 bool FakePlatform::AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                                       std::uint32_t exStyle) {
-  std::ostringstream call;
-  call << "AdjustWindowRectEx(" << rect.left << ", " << rect.top << ", " << rect.right << ", "
-       << rect.bottom << ", " << style << ", " << (menu ? "TRUE" : "FALSE") << ", " << exStyle
-       << ")";
-  Record(call.str());
+  Record(Call("AdjustWindowRectEx", Rect(rect), style, menu, exStyle));
   platform::Rect frame = FrameOf(style);
   rect = {rect.left + frame.left, rect.top + frame.top, rect.right + frame.right,
           rect.bottom + frame.bottom};
@@ -411,18 +402,18 @@ std::intptr_t FakePlatform::ButtonProc(Hwnd hwnd, std::uint32_t message, std::ui
 }
 
 platform::Hwnd FakePlatform::SetCapture(Hwnd hwnd) {
-  Record("SetCapture(" + Name(hwnd) + ")");
+  Record(Call("SetCapture", Name(hwnd)));
   return std::exchange(capture_, hwnd);
 }
 
 bool FakePlatform::ReleaseCapture() {
-  Record("ReleaseCapture()");
+  Record(Call("ReleaseCapture"));
   capture_ = {};
   return true;
 }
 
 platform::Hwnd FakePlatform::SetFocus(Hwnd hwnd) {
-  Record("SetFocus(" + Name(hwnd) + ")");
+  Record(Call("SetFocus", Name(hwnd)));
   Hwnd previous = focus_;
   auto found = windows_.find(hwnd);
   if (hwnd != Hwnd{} && (found == windows_.end() || !found->second.alive)) return previous;

@@ -211,7 +211,7 @@ TEST_F(AboutTest, MenuAndHotKeysKeepWorkingWhileItIsOpen) {
   Start();
   ShowAbout();
   os.ClearCalls();
-  os.PressHotKey(MOD_ALT, '1');
+  os.PressHotKey(MOD_ALT, kScreenSaverKey.digit);
   os.Settle();
   EXPECT_EQ(os.Calls().back(), kScreenSaverAsked);
   Choose({"Options", "Show Warnings"});
@@ -226,7 +226,7 @@ TEST_F(AboutTest, TheConfirmationScreenDisablesItWhileItIsUp) {
   Start();
   ShowAbout();
   os.ClearCalls();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   ASSERT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
   EXPECT_TRUE(InOrder(os.Calls(), {Call("EnableWindow", "TAboutBox", false),
@@ -260,7 +260,7 @@ TEST_P(AboutDuringTheScreenTest, ShowsDisabledAndTheScreenKeepsTheKeys) {
   const bool openBefore = GetParam();
   Start();
   if (openBefore) ShowAbout();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   const platform::Hwnd screen = os.Handle("TForm3");
   ASSERT_TRUE(os.WindowOf(screen).visible);
@@ -297,7 +297,7 @@ TEST_F(AboutTest, AHiddenDialogIsNotDisabled) {
   Start();
   ShowAbout();
   os.Click(Ok());
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   ASSERT_TRUE(os.WindowOf(os.Handle("TForm3")).visible);
   EXPECT_TRUE(os.CallsTo({"EnableWindow"}).empty());

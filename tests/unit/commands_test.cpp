@@ -88,16 +88,16 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionCommandTest,
-    testing::Values(
-        SessionCommand{"LogOff   (Alt+3)", "! Logging Off", kLogOff, false},
-        SessionCommand{"Restart Windows  (Alt+4)", "! Restarting Windows", kLogOff, false},
-        SessionCommand{"Reboot   (Alt+5)", "! Rebooting Your System", kReboot, true},
-        SessionCommand{"ShutDown  (Alt+6)", "! Shutting Down Your Computer", kShutDown, true}));
+    testing::Values(SessionCommand{kLogOffItem, "! Logging Off", kLogOff, false},
+                    SessionCommand{kRestartItem, "! Restarting Windows", kLogOff, false},
+                    SessionCommand{kRebootItem, "! Rebooting Your System", kReboot, true},
+                    SessionCommand{kShutDownItem, "! Shutting Down Your Computer", kShutDown,
+                                   true}));
 
 TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
   Start();
   WarningsOff();  // another program, or an earlier run, changed the option meanwhile
-  Choose({"ShutDown  (Alt+6)"});
+  Choose({kShutDownItem});
   EXPECT_EQ(Requests(), std::vector<std::string>{kShutDown});
   EXPECT_FALSE(ScreenUp());
   Exit();
@@ -106,7 +106,7 @@ TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
 TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {
   os.taskbarPresent = false;
   Start();
-  os.PressHotKey(MOD_ALT, '3');
+  os.PressHotKey(MOD_ALT, kLogOffKey.digit);
   os.Settle();
   os.PressKey(VK_RETURN);
   os.Settle();
@@ -124,8 +124,7 @@ TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {
 TEST_F(CommandTest, NeverConfirmedCommandsMakeTheirRequestsWithoutReadingTheOption) {
   Start();
   os.ClearCalls();
-  for (const char* item :
-       {"Display Settings", "Standby   (Alt+2)", "MS-DOS Prompt  (Alt+7)", "Help"}) {
+  for (const char* item : {"Display Settings", kStandbyItem, kPromptItem, "Help"}) {
     Choose({item});
   }
   EXPECT_EQ(Requests(), (std::vector<std::string>{kDisplaySettings, kSuspend, kCommandCom,
@@ -155,7 +154,7 @@ TEST_F(CommandTest, StandbyHandlesWaitingMessagesWaitsThenSuspendsWithBothArgume
 TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
   os.suspendRefused = true;
   Start();
-  Choose({"Standby   (Alt+2)"});
+  Choose({kStandbyItem});
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
   ASSERT_EQ(os.MessageBoxes().size(), 1u);
   const fake::MessageBox& box = os.MessageBoxes().back();
@@ -202,7 +201,7 @@ TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
   if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
   Start();
   os.ClearCalls();
-  Choose({"MS-DOS Prompt  (Alt+7)"});
+  Choose({kPromptItem});
   EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "GetEnvironmentVariableA", "WinExec"}), prompt.calls);
   Exit();
 }
@@ -347,7 +346,7 @@ TEST_F(CommandTest, EveryCaptionsAltKeyIsRegisteredAndRunsItsItem) {
     }
     return seen;
   };
-  std::set<char> announced{'1'};
+  std::set<char> announced{kScreenSaverKey.digit};
   for (const fake::MenuEntry& item : items) {
     std::size_t key = item.text.rfind("(Alt+");
     if (key == std::string::npos) continue;
@@ -374,11 +373,11 @@ TEST_F(CommandTest, EveryCaptionsAltKeyIsRegisteredAndRunsItsItem) {
 
 TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) {
   Start();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   ASSERT_TRUE(ScreenUp());
   os.ClearCalls();
-  Choose({"Reboot   (Alt+5)"});
+  Choose({kRebootItem});
   EXPECT_EQ(Title(), "! Rebooting Your System");
   EXPECT_EQ(WindowText(), "! Rebooting Your System");
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty()) << "no second modal display";
@@ -403,7 +402,7 @@ TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) 
 
 TEST_F(CommandTest, SessionEndInsideTheScreenEndsTheProgramAndACancelledOneLeavesItUp) {
   Start();
-  Choose({"LogOff   (Alt+3)"});
+  Choose({kLogOffItem});
   os.EndSession(/*othersAgree=*/false);
   os.Settle();
   ASSERT_FALSE(os.Ended());
@@ -425,7 +424,7 @@ TEST_F(CommandTest, SessionEndInsideTheScreenEndsTheProgramAndACancelledOneLeave
 TEST_F(CommandTest, SessionEndInsideStandbysMessageBoxEndsTheProgram) {
   os.suspendRefused = true;
   Start();
-  Choose({"Standby   (Alt+2)"});
+  Choose({kStandbyItem});
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
   os.EndSession(/*othersAgree=*/false);
   os.Settle();

@@ -41,7 +41,7 @@ class ConfirmTest : public ProgramTest {
     EXPECT_EQ(os.HotKeys().size(), kHotKeyCount);
   }
   void ShutDownIsConfirmedAsUsual() {
-    Choose({"ShutDown  (Alt+6)"});
+    Choose({kShutDownItem});
     ASSERT_TRUE(ScreenUp());
     os.PressKey(VK_RETURN);
     os.Settle();

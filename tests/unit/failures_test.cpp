@@ -105,7 +105,7 @@ const Road kRoads[] = {
      kHotKeyCount},
     {"ScreenWindowForTheCommand",
      {{CreateStart(WS_EX_TOPMOST, "TForm3"), 0}},
-     {"ShutDown  (Alt+6)"},
+     {kShutDownItem},
      "Error creating window handle.",
      false,
      kHotKeyCount},

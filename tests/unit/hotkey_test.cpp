@@ -15,8 +15,8 @@ class HotKeyTest : public ProgramTest {
 TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
   Start();
   std::vector<std::string> expected;
-  for (std::size_t id = 0; id < kHotKeyCount; ++id) {
-    expected.push_back(Call("RegisterHotKey", kHotKeyWindow, id, MOD_ALT, '1' + id));
+  for (const HotKey& key : kHotKeys) {
+    expected.push_back(Call("RegisterHotKey", kHotKeyWindow, key.id, MOD_ALT, key.digit));
   }
   EXPECT_EQ(os.CallsTo({"RegisterHotKey"}), expected);
   EXPECT_GT(IndexOf(os.Calls(), "RegisterHotKey"), IndexOf(os.Calls(), "RegOpenKeyExA"));
@@ -25,14 +25,17 @@ TEST_F(HotKeyTest, RegistersAltOneToSevenInOrderAfterTheOptionsAreRead) {
 }
 
 TEST_F(HotKeyTest, CombinationHeldElsewhereIsSilentlyAbsentAndNeverReleased) {
-  os.heldHotKeys.insert({MOD_ALT, '3'});
+  os.heldHotKeys.insert({MOD_ALT, kLogOffKey.digit});
   Start();
   EXPECT_EQ(os.HotKeys().size(), kHotKeyCount - 1);
   EXPECT_TRUE(os.MessageBoxes().empty());
   os.ClearCalls();
   Exit();
   std::vector<std::string> released;
-  for (int id : {0, 1, 3, 4, 5, 6}) released.push_back(Call("UnregisterHotKey", kHotKeyWindow, id));
+  for (const HotKey& key : kHotKeys) {
+    if (key.id != kLogOffKey.id)
+      released.push_back(Call("UnregisterHotKey", kHotKeyWindow, key.id));
+  }
   EXPECT_EQ(os.CallsTo({"UnregisterHotKey"}), released);
 }
 
@@ -57,18 +60,20 @@ TEST_P(HotKeyDispatchTest, IndexSelectsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HotKeyDispatchTest,
-    testing::Values(Dispatch{0, {Call("Sleep", 500), kScreenSaverAsked}},
-                    Dispatch{1, {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
-                    Dispatch{2, {kLogOff}}, Dispatch{3, {kLogOff}}, Dispatch{4, {kReboot}},
-                    Dispatch{5, {kShutDown}}, Dispatch{6, {kCommandCom}},
+    testing::Values(Dispatch{kScreenSaverKey.id, {Call("Sleep", 500), kScreenSaverAsked}},
+                    Dispatch{kStandbyKey.id,
+                             {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
+                    Dispatch{kLogOffKey.id, {kLogOff}}, Dispatch{kRestartKey.id, {kLogOff}},
+                    Dispatch{kRebootKey.id, {kReboot}}, Dispatch{kShutDownKey.id, {kShutDown}},
+                    Dispatch{kPromptKey.id, {kCommandCom}},
                     // Only the low 16 bits are the index.
-                    Dispatch{0x10005, {kShutDown}}, Dispatch{kHotKeyCount, {}},
+                    Dispatch{0x10000 + kShutDownKey.id, {kShutDown}}, Dispatch{kHotKeyCount, {}},
                     Dispatch{65535, {}}));
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   Start();
   os.ClearCalls();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.Settle();
   EXPECT_TRUE(ScreenUp());
   EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"),
@@ -87,7 +92,7 @@ TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
 // own message; the session end is then cancelled and the command returns into the component.
 TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
   Start();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.EndSession(/*othersAgree=*/false);
   os.Settle();
   EXPECT_TRUE(os.HotKeys().empty());
@@ -101,7 +106,7 @@ TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
 
   // No hot key reaches the program any more, and the end releases nothing twice.
   os.ClearCalls();
-  os.PressHotKey(MOD_ALT, '1');
+  os.PressHotKey(MOD_ALT, kScreenSaverKey.digit);
   Exit();
   EXPECT_TRUE(os.CallsTo({"UnregisterHotKey", "RegisterHotKey", "Sleep"}).empty());
   EXPECT_EQ(os.ExitCode(), 0);
@@ -109,7 +114,7 @@ TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {
 
 TEST_F(HotKeyTest, SessionEndingInsideTheScreenEndsTheProgram) {
   Start();
-  os.PressHotKey(MOD_ALT, '6');
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
   os.EndSession();
   os.Settle();
   EXPECT_EQ(os.ExitCode(), 0);

@@ -5,23 +5,49 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "app/program.h"
 #include "fake/call_text.h"
 #include "fake/fake_platform.h"
 
+using fake::Arg;
+using fake::Call;
+using fake::CallStart;
 using fake::Quoted;
 
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
 inline constexpr const char* kHelpFile = "C:\\Program Files\\Dusktray\\Dkthelp.hlp";
-// The program's hot keys, Alt+1 to Alt+7: ids 0 to 6, in the order of their digits.
-inline constexpr std::size_t kHotKeyCount = 7;
+// The menu's items that name a hot key, as the menu writes them, spacing and all.
+inline constexpr const char* kStandbyItem = "Standby   (Alt+2)";
+inline constexpr const char* kLogOffItem = "LogOff   (Alt+3)";
+inline constexpr const char* kRestartItem = "Restart Windows  (Alt+4)";
+inline constexpr const char* kRebootItem = "Reboot   (Alt+5)";
+inline constexpr const char* kShutDownItem = "ShutDown  (Alt+6)";
+inline constexpr const char* kPromptItem = "MS-DOS Prompt  (Alt+7)";
+
+// A hot key of the program: Alt with a digit of the main keyboard, and the id it is registered
+// and reported with.
+struct HotKey {
+  int id;
+  char digit;
+};
+inline constexpr HotKey kScreenSaverKey{0, '1'};
+inline constexpr HotKey kStandbyKey{1, '2'};
+inline constexpr HotKey kLogOffKey{2, '3'};
+inline constexpr HotKey kRestartKey{3, '4'};
+inline constexpr HotKey kRebootKey{4, '5'};
+inline constexpr HotKey kShutDownKey{5, '6'};
+inline constexpr HotKey kPromptKey{6, '7'};
+// All of them, in the order they are registered.
+inline constexpr HotKey kHotKeys[] = {kScreenSaverKey, kStandbyKey,  kLogOffKey, kRestartKey,
+                                      kRebootKey,      kShutDownKey, kPromptKey};
+inline constexpr std::size_t kHotKeyCount = std::size(kHotKeys);
 
 // The windows that are no form, by the names the call log gives them: the icon's window is the
 // first TPUtilWindow that start-up makes, the hot keys' the second.
@@ -36,36 +62,6 @@ inline constexpr std::uint32_t kDark = 0x808080;
 inline constexpr std::uint32_t kFace = 0xD4D0C8;
 inline constexpr std::uint32_t kBackground = 0x3A6EA5;  // the desktop's
 inline constexpr std::uint32_t kBlack = 0x000000;
-
-// One argument as the recording platform writes it: text as it stands (quote it with Quoted where
-// the call quotes it), truth as TRUE or FALSE, numbers and handles in decimal.
-template <typename T>
-std::string Arg(const T& value) {
-  if constexpr (std::is_convertible_v<T, std::string_view>) {
-    return std::string(std::string_view(value));
-  } else if constexpr (std::is_same_v<T, bool>) {
-    return value ? "TRUE" : "FALSE";
-  } else if constexpr (std::is_enum_v<T>) {
-    return std::to_string(static_cast<std::underlying_type_t<T>>(value));
-  } else {
-    return std::to_string(value);
-  }
-}
-
-// The beginning of a call with these first arguments, to match the calls that go on from there.
-template <typename... Args>
-std::string CallStart(std::string_view function, const Args&... args) {
-  std::string text = std::string(function) + "(";
-  std::string_view separator;
-  ((text += separator, text += Arg(args), separator = ", "), ...);
-  return text;
-}
-
-// A whole call, e.g. Call("ShowWindow", "TForm3", SW_HIDE) for "ShowWindow(TForm3, 0)".
-template <typename... Args>
-std::string Call(std::string_view function, const Args&... args) {
-  return CallStart(function, args...) + ")";
-}
 
 // The calls the tests meet most.
 inline const std::string kScreenSaverAsked = Call(

@@ -278,7 +278,7 @@ TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
   Start();
   WarningsOff();
   os.ClearCalls();
-  Choose({"ShutDown  (Alt+6)"});
+  Choose({kShutDownItem});
   // Warnings are off in the registry now: the request goes out without confirmation.
   EXPECT_TRUE(InOrder(os.Calls(), {kShutDown}));
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty());

@@ -22,9 +22,8 @@ const std::string kOptionsSaved = CreateKeyCall(kOptionsKey);
 
 std::vector<std::string> HotKeyReleases() {
   std::vector<std::string> calls;
-  for (std::size_t id = 0; id < kHotKeyCount; ++id) {
-    calls.push_back(Call("UnregisterHotKey", kHotKeyWindow, id));
-  }
+  for (const HotKey& key : kHotKeys)
+    calls.push_back(Call("UnregisterHotKey", kHotKeyWindow, key.id));
   return calls;
 }
 
@@ -49,12 +48,12 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsNoWindow) {
           Call("ShowWindowAsync", "TForm1", SW_HIDE),
           OpenKeyCall(kOptionsKey),
           OpenKeyCall(kRunKey),
-          Call("RegisterHotKey", kHotKeyWindow, 0, MOD_ALT, '1'),
-          Call("RegisterHotKey", kHotKeyWindow, 6, MOD_ALT, '7'),
+          Call("RegisterHotKey", kHotKeyWindow, kScreenSaverKey.id, MOD_ALT, kScreenSaverKey.digit),
+          Call("RegisterHotKey", kHotKeyWindow, kPromptKey.id, MOD_ALT, kPromptKey.digit),
           Call("ShowWindow", "TApplication", SW_HIDE),
       }));
   // The forms are created in their order: the About box and the screen after Form1's hot keys.
-  EXPECT_LT(IndexOf(calls, CallStart("RegisterHotKey", kHotKeyWindow, 6)),
+  EXPECT_LT(IndexOf(calls, CallStart("RegisterHotKey", kHotKeyWindow, kPromptKey.id)),
             IndexOf(calls, CallStart("ShowWindow", "TApplication")));
 
   for (const char* form : {"TApplication", "TForm1", "TAboutBox", "TForm3"}) {
@@ -183,13 +182,14 @@ struct CommandInput {
 };
 
 const CommandInput kCommandInputs[] = {
-    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '6'); },
+    {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, kShutDownKey.digit); },
      CallStart("ShowWindow", "TForm3")},
-    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, '1'); }, Call("Sleep", 500)},
+    {"Alt1", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, kScreenSaverKey.digit); },
+     Call("Sleep", 500)},
     {"ShutDown",
      [](fake::FakePlatform& os) {
        os.TrayMouse(WM_RBUTTONUP);
-       os.ChooseMenu({"ShutDown  (Alt+6)"});
+       os.ChooseMenu({kShutDownItem});
      },
      CallStart("ShowWindow", "TForm3")},
     {"About",

@@ -157,10 +157,9 @@ TEST_F(TrayTest, MenuHoldsEveryItemInOrderWithTheOptionsFromTheRegistry) {
     captions.push_back((item.flags & MF_SEPARATOR) ? "-" : item.text);
   }
   EXPECT_EQ(captions,
-            (std::vector<std::string>{
-                "Display Settings", "-", "Standby   (Alt+2)", "LogOff   (Alt+3)",
-                "Restart Windows  (Alt+4)", "Reboot   (Alt+5)", "ShutDown  (Alt+6)", "-",
-                "MS-DOS Prompt  (Alt+7)", "-", "Options", "-", "About", "Help", "-", "Exit"}));
+            (std::vector<std::string>{"Display Settings", "-", kStandbyItem, kLogOffItem,
+                                      kRestartItem, kRebootItem, kShutDownItem, "-", kPromptItem,
+                                      "-", "Options", "-", "About", "Help", "-", "Exit"}));
   const fake::MenuEntry* options = optionsMenu();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->text, "Options");
@@ -242,7 +241,7 @@ TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
 TEST_F(TrayTest, MenuStillOpensWhileAMessageBoxIsUp) {
   os.suspendRefused = true;
   Start();
-  Choose({"Standby   (Alt+2)"});
+  Choose({kStandbyItem});
   ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
   os.TrayMouse(WM_RBUTTONUP);
   os.Settle();

@@ -26,6 +26,10 @@
  *   query-end EXE                what Windows does when another program refuses the session
  *                                end: WM_QUERYENDSESSION, then WM_ENDSESSION(FALSE), to every
  *                                top-level window of the process running EXE; prints answers
+ *   close-app EXE                what Restart Manager sends to close a program whose files an
+ *                                installer replaces: WM_QUERYENDSESSION, then WM_ENDSESSION(TRUE),
+ *                                both with ENDSESSION_CLOSEAPP, to every top-level window of the
+ *                                process running EXE; prints answers
  *   logoff                       ExitWindowsEx(EWX_LOGOFF, 0)
  *   tray-reset EXE               the notification area created anew, as a program sees it:
  *                                every icon of EXE's windows goes, then "TaskbarCreated" is
@@ -235,6 +239,7 @@ struct query_walk {
   const char* exe;
   UINT message;
   WPARAM wparam;
+  LPARAM lparam;
 };
 
 static BOOL CALLBACK query_window(HWND window, LPARAM param) {
@@ -244,17 +249,18 @@ static BOOL CALLBACK query_window(HWND window, LPARAM param) {
   char exe[MAX_PATH];
   if (!exe_of(pid, exe, sizeof exe) || lstrcmpiA(exe, walk->exe) != 0) return TRUE;
   DWORD_PTR result = 0;
-  SendMessageTimeoutA(window, walk->message, walk->wparam, 0, SMTO_NORMAL, 20000, &result);
+  SendMessageTimeoutA(window, walk->message, walk->wparam, walk->lparam, SMTO_NORMAL, 20000,
+                      &result);
   print_line("%s\t%p\t%lu\n", walk->message == WM_QUERYENDSESSION ? "query" : "end", (void*)window,
              (unsigned long)result);
   return TRUE;
 }
 
-static int query_end(const char* exe) {
-  struct query_walk walk = {exe, WM_QUERYENDSESSION, 0};
+static int query_end(const char* exe, BOOL ending, LPARAM reason) {
+  struct query_walk walk = {exe, WM_QUERYENDSESSION, 0, reason};
   EnumWindows(query_window, (LPARAM)&walk);
   walk.message = WM_ENDSESSION;
-  walk.wparam = FALSE;
+  walk.wparam = ending;
   EnumWindows(query_window, (LPARAM)&walk);
   return 0;
 }
@@ -377,15 +383,18 @@ int main(int argc, char** argv) {
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);
-  if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2]);
+  if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2], FALSE, 0);
+  if (strcmp(command, "close-app") == 0 && argc > 2)
+    return query_end(argv[2], TRUE, ENDSESSION_CLOSEAPP);
   if (strcmp(command, "logoff") == 0) return logoff();
   if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
   if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
   if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
   if (strcmp(command, "raise-taskbar") == 0) return raise_taskbar();
-  fprintf(stderr,
-          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|query-end|"
-          "logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
+  fprintf(
+      stderr,
+      "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|query-end|close-app|"
+      "logoff|tray-reset|deny-write|hold-hotkey|refuse-end|raise-taskbar\n");
   return 2;
 }

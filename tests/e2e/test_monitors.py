@@ -91,7 +91,9 @@ def test_the_screen_covers_both_monitors_with_the_panel_on_the_primary(desk, dus
     wait_for(snapshot_taken, "Dusktray's snapshot")
     # The stand-alone tray comes up at the primary's corner as the icon is added, while the
     # snapshot may be taken: it is left out of the comparison.
-    [tray] = [w.rect for w in wine.windows() if w.cls == "__winex11_standalone_tray"]
+    [tray] = wait_for(lambda: [w.rect for w in wine.windows()
+                               if w.cls == "__winex11_standalone_tray" and w.visible],
+                      "Wine's stand-alone tray")
     tray = tray.offset(x_of_primary, 0)
 
     wine.display.focus_name = "^WineMine$"

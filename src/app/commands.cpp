@@ -124,8 +124,10 @@ void TForm1::TrayIcon1Click(TObject*) {
   os.PostMessageA(os.GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
 }
 
+// Without the system folder nothing runs, as when the control panel is missing.
 void TForm1::Settings1Click(TObject*) {
-  forms::OS().WinExec(ProgramWord(SystemFile("CONTROL.EXE")) + " DESK.CPL", SW_SHOWNORMAL);
+  std::string control = SystemFile("CONTROL.EXE");
+  if (!control.empty()) forms::OS().WinExec(ProgramWord(control) + " DESK.CPL", SW_SHOWNORMAL);
 }
 
 void TForm1::Standby1Click(TObject*) {
@@ -170,8 +172,14 @@ void TForm1::MSDOS1Click(TObject*) {
     os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
     return;
   }
+  // A ComSpec naming the file alone is quoted as one program path, spaces and all; one that is
+  // quoted already, or whose blank is no part of a file's path but begins its arguments, is a
+  // command line as it stands.
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
-  if (!comspec.empty()) os.WinExec(Quoted(comspec), SW_SHOWNORMAL);
+  if (comspec.empty()) return;
+  bool commandLine =
+      comspec.front() == '"' || (comspec.find(' ') != std::string::npos && !IsFile(comspec));
+  os.WinExec(commandLine ? comspec : Quoted(comspec), SW_SHOWNORMAL);
 }
 
 void TForm1::Warn1Click(TObject*) {

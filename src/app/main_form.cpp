@@ -44,6 +44,7 @@ void TForm1::FormCreate(TObject*) {
   forms::OS().ShowWindowAsync(Handle(), SW_HIDE);
   Warn1->Checked = !CheckWarn();
   SWW1->Checked = CheckWind();
+  optionsRead_ = true;
   RegisterHotKeys();
 }
 
@@ -67,8 +68,10 @@ bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 // Without elevation under User Account Control the Run key cannot be opened, and Windows does not
 // virtualize it, so the tick would claim what the registry does not hold: the box says so. Not
 // where the registry agrees anyway, and not while the session ends, where it would only hold up
-// the end.
+// the end. Before FormCreate has read the options (its window could not be made, or the session
+// ends during start-up's error box), the marks are the layout's and nothing is written.
 void TForm1::SaveChanges() {
+  if (!optionsRead_) return;
   if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
   if (CheckWind() == SWW1->Checked) return;
   Application->ShowMessage(

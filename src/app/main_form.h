@@ -72,6 +72,10 @@ class TForm1 : public forms::TForm {
   void BuildPopupMenu();
   void RegisterHotKeys();
   void SessionCommand(const SessionRequest& request);
+
+  // FormCreate has read the options into the check marks. Until then the marks are the layout's,
+  // which nobody chose: nothing is saved from them.
+  bool optionsRead_ = false;
 };
 
 extern TForm1* Form1;

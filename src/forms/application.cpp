@@ -108,7 +108,14 @@ void TApplication::DestroyForms() {
 void TApplication::Run() {
   running_ = true;
   if (ShowMainForm && mainForm_) mainForm_->Show();
+  if (closePostponed_ && mainForm_) mainForm_->Close();
   while (!terminated_) HandleMessage();
+}
+
+bool TApplication::PostponeClose() {
+  if (running_) return false;
+  closePostponed_ = true;
+  return true;
 }
 
 void TApplication::Terminate() { os_.PostQuitMessage(0); }
@@ -157,14 +164,37 @@ bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
   return os_.WinHelpA(owner, HelpFile, command, data);
 }
 
-void TApplication::ShowMessage(const std::string& text, std::uint32_t type) {
-  os_.MessageBoxA(Handle(), text, title_, type);
-}
+void TApplication::ShowMessage(const std::string& text, std::uint32_t type) { Box(text, type); }
 
 void TApplication::HandleException(const std::exception& error) {
   std::string text = error.what();
   if (!text.empty() && std::isalnum(static_cast<unsigned char>(text.back()))) text += '.';
-  os_.MessageBoxA(Handle(), text, title_, MB_OK | MB_ICONSTOP);
+  Box(text, MB_OK | MB_ICONSTOP);
+}
+
+// Each modal display disables the one that was running before it.
+TForm* TApplication::ModalForm() const {
+  for (TForm* form : forms_) {
+    if (form->Modal() && form->Enabled() && form->Visible()) return form;
+  }
+  return nullptr;
+}
+
+// A box of the hidden application window would open behind a topmost modal form (the
+// confirmation screen), unseen, and take its keys. Owned by the form, it is above it, the form
+// takes no input meanwhile, and Windows gives the form the keys back when the box closes. Should
+// Windows refuse that owner, the box still comes up above everything and in the foreground, and
+// the form is given the foreground back afterwards.
+void TApplication::Box(const std::string& text, std::uint32_t type) {
+  TForm* modal = ModalForm();
+  if (!modal) {
+    os_.MessageBoxA(Handle(), text, title_, type);
+    return;
+  }
+  platform::Hwnd form = modal->Handle();
+  if (os_.MessageBoxA(form, text, title_, type) != 0) return;  // 0: the box could not be shown
+  os_.MessageBoxA(Handle(), text, title_, type | MB_TOPMOST | MB_SETFOREGROUND);
+  os_.SetForegroundWindow(form);
 }
 
 std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wParam,

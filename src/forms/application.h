@@ -56,10 +56,15 @@ class TApplication : public TComponent, public TWindowHost {
   // The end came with the session's (Windows logs off or shuts down), not by the program's own
   // Exit.
   bool EndingSession() const { return endingSession_; }
+  // True, and the request kept, while start-up is under way: a close request for the main form
+  // (another program's WM_CLOSE) is carried out once the loop runs, so that its close query never
+  // frees what start-up is about to use.
+  bool PostponeClose();
   void HandleMessage();    // handles one message, waiting for it when none is pending
   void ProcessMessages();  // handles every pending message, then returns
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
-  // A message box captioned with the title; `type` gives its icon and buttons.
+  // A message box captioned with the title; `type` gives its icon and buttons. While a modal form
+  // is up, the box is shown over it.
   void ShowMessage(const std::string& text, std::uint32_t type = platform::win::MB_OK);
   void HandleException(const std::exception& error);
   void DestroyForms();  // the last created first
@@ -78,6 +83,9 @@ class TApplication : public TComponent, public TWindowHost {
   void Abandon(const std::exception& error);  // never returns
   bool ProcessMessage();
   bool DialogKey(const platform::Msg& msg);
+  // The innermost modal display on screen, or null.
+  TForm* ModalForm() const;
+  void Box(const std::string& text, std::uint32_t type);
 
   friend platform::Platform& OS();
 
@@ -91,6 +99,7 @@ class TApplication : public TComponent, public TWindowHost {
   bool terminated_ = false;
   bool destroying_ = false;
   bool endingSession_ = false;
+  bool closePostponed_ = false;
 };
 
 // The one application object of the program.

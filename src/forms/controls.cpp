@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 #include "forms/form.h"
@@ -122,8 +123,15 @@ void TWinControl::CreateWnd() {
   params.width = Width();
   params.height = Height();
   CreateHandle(params, SystemClass());
-  for (TControl* control : controls_) {
-    if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
+  // A window without all of its children would never get the missing ones: a child that cannot
+  // be made takes down what was made, so that the next use builds the whole tree again.
+  try {
+    for (TControl* control : controls_) {
+      if (auto* child = dynamic_cast<TWinControl*>(control)) child->Handle();
+    }
+  } catch (const std::exception&) {
+    DestroyWnd();
+    throw;
   }
 }
 

@@ -146,7 +146,8 @@ void TForm::Show() {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
-    // Made first, so that a window that cannot be made leaves the form hidden as it was.
+    // Made first, with every window of its controls, so that a window that cannot be made
+    // leaves the form hidden as it was, and its OnShow finds every control there.
     platform::Hwnd handle = Handle();
     visible_ = true;
     shown_ = true;
@@ -193,6 +194,7 @@ void TForm::Close() {
     ModalResult = mrCancel;
     return;
   }
+  if (Application->MainForm() == this && Application->PostponeClose()) return;
   if (!CloseQuery()) return;
   if (Application->MainForm() == this) {
     Application->Terminate();

@@ -75,6 +75,7 @@ class TForm : public TWinControl {
   void Close();
   bool CloseQuery();
   int ShowModal();
+  bool Modal() const { return modal_; }  // its modal display runs
   int ModalResult = mrNone;
 
   // The control that gets the focus when the form becomes active: at first the first one in tab

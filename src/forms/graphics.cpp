@@ -14,13 +14,20 @@ platform::ColorRef ColorToRGB(TColor color) {
 
 // Not LR_SHARED, whose cached copies Windows means for the standard icon size alone: each frame is
 // loaded once and lives for the whole run, so nothing is saved by sharing it and nothing needs
-// destroying.
+// destroying. A frame that cannot be had at the size asked for (no memory for it) gives way to the
+// 32-pixel frame, which Windows scales, and that one to the system's application icon: the tray
+// icon and the windows never go without a picture.
 platform::Hicon LoadMainIcon(TIconSize size) {
   platform::Platform& os = OS();
   const bool small = size == TIconSize::Small;
   const int width = os.GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
   const int height = os.GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
-  return os.LoadImageA("MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR);
+  platform::Hicon icon = os.LoadImageA("MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR);
+  if (icon == platform::Hicon{} && (width != 32 || height != 32)) {
+    icon = os.LoadImageA("MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
+  }
+  if (icon == platform::Hicon{}) icon = os.LoadIconA(IDI_APPLICATION);
+  return icon;
 }
 
 // --- TCanvas ---

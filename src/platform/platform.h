@@ -126,6 +126,8 @@ class Platform {
   // several sizes, the frame drawn for that size.
   virtual Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
                            std::uint32_t flags) = 0;
+  // One of the system's own icons (IDI_APPLICATION), at the large icon size.
+  virtual Hicon LoadIconA(std::uintptr_t systemIcon) = 0;
 
   // Windows and their messages.
   virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
@@ -283,6 +285,7 @@ inline constexpr std::uintptr_t ICON_BIG = 1;
 
 inline constexpr std::uint32_t IMAGE_ICON = 1;
 inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
+inline constexpr std::uintptr_t IDI_APPLICATION = 32512;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;
@@ -327,6 +330,8 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 inline constexpr std::uint32_t MB_OK = 0x00000000;
 inline constexpr std::uint32_t MB_ICONSTOP = 0x00000010;
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
+inline constexpr std::uint32_t MB_SETFOREGROUND = 0x00010000;
+inline constexpr std::uint32_t MB_TOPMOST = 0x00040000;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;

@@ -21,10 +21,12 @@ std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
 std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 
 std::string SystemFile(const std::string& name) {
-  return forms::OS().GetSystemDirectoryA() + "\\" + name;
+  std::string folder = forms::OS().GetSystemDirectoryA();
+  return folder.empty() ? folder : folder + "\\" + name;
 }
 
 bool IsFile(const std::string& path) {
+  if (path.empty()) return false;
   std::uint32_t attributes = forms::OS().GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -11,9 +11,11 @@ std::string HelpFilePath();
 
 // `name` in the system folder. A program started by its bare name would be looked for in this
 // program's folder and the current one first, where any file of that name would run instead.
+// Empty when Windows does not say where the system folder is: "\\name" would be the root of the
+// current drive, just as foreign a place.
 std::string SystemFile(const std::string& name);
 
-// Whether `path` names a file (not a folder).
+// Whether `path` names a file (not a folder); an empty path names none.
 bool IsFile(const std::string& path);
 // "Dkthelp.htm", the help as one HTML page, in the folder of the running program file.
 std::string HelpPagePath();

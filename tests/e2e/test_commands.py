@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import OPTIONS_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
+from dusktray import OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
 from harness import RECORDER, REPO, wait_for
 from traces import own_lines
 
@@ -117,6 +117,44 @@ def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_en
              trace.lower().index("call kernel32.exitprocess")]
     assert order == sorted(order)
     assert app.calls("kernel32.ExitProcess") == ["00000000"]
+
+
+NOT_SAVED = "Start With Windows could not be changed. Run Dusktray as administrator to change it."
+
+
+def test_a_box_during_the_screen_is_on_top_answers_enter_and_the_screen_then_answers_esc(
+        wine, installed):
+    # A box that a command shows while the screen is up: here "Start With Windows" toggled from the
+    # tray menu with the Run key read-only, as for a copy that is not elevated.
+    assert wine.probe("deny-write", RUN_KEY) == [["RegSetKeySecurity 0"]]
+    app = start_traced(wine, installed)
+    wine.display.key("alt+6")
+    wine.display.wait_screen(lambda s: s.pixel(PANEL.left, PANEL.top) == (255, 255, 255),
+                             "the confirmation screen")
+    assert wine.probe("raise-taskbar") == [["raised"]]  # the screen covers the icon
+    app.choose("Options", "Start With Windows")
+
+    def box_and_screen():
+        shown = [w for w in app.windows() if w.visible and w.cls in ("#32770", "TForm3")]
+        return shown if sorted(w.cls for w in shown) == ["#32770", "TForm3"] else None
+    box, _ = wait_for(box_and_screen, "the box and the screen")
+    assert box.cls == "#32770", "the box is behind the screen (windows are listed top first)"
+    assert NOT_SAVED in [c.text for c in wine.children(box)]
+    # What is seen there is the box, not the screen's black rows.
+    shot = wine.display.screenshot()
+    inside = Rect(box.rect.left + 4, box.rect.top + 30, box.rect.right - 4, box.rect.bottom - 4)
+    assert shot.count((0, 0, 0), inside) < inside.width * inside.height // 4
+
+    wine.display.key("Return")
+    wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "#32770"],
+             "Enter to close the box")
+    assert [w for w in app.windows() if w.visible and w.cls == "TForm3"], "the screen is still up"
+    wine.display.key("Escape")
+    wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "TForm3"],
+             "Esc to close the screen")
+    assert app.process.running()
+    assert app.calls("user32.ExitWindowsEx") == []
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
 
 
 TITLES = {

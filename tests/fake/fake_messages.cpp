@@ -189,12 +189,40 @@ std::uint32_t FakePlatform::MessageId(std::string_view name) {
 
 int FakePlatform::MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
                               std::uint32_t type) {
-  Record(Call("MessageBoxA", Name(owner), Quoted(text), Quoted(caption), type));
-  MessageBox box{owner, std::string(text), std::string(caption), type};
+  if (Fails(Call("MessageBoxA", Name(owner), Quoted(text), Quoted(caption), type))) return 0;
+  Hwnd window = AddWindow({.exStyle = (type & MB_TOPMOST) ? WS_EX_TOPMOST : 0u,
+                           .className = "#32770",
+                           .title = std::string(caption),
+                           .style = WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                           .parent = owner},
+                          true);
+  auto ownerWindow = windows_.find(owner);
+  bool disablesOwner =
+      ownerWindow != windows_.end() && ownerWindow->second.alive && ownerWindow->second.enabled;
+  if (disablesOwner) ownerWindow->second.enabled = false;
+  Hwnd previous = foreground_;
+  Activate(window);
+  MoveFocus(window);
+  MessageBox box{owner, window, std::string(text), std::string(caption), type};
   boxes_.push_back(box);
   openBoxes_.push_back(box);
   Event answer = NextFor({Kind::BoxAnswer}, "MessageBoxA");
   openBoxes_.pop_back();
+
+  Window& closed = windows_.at(window);
+  closed.alive = false;
+  closed.visible = false;
+  if (focus_ == window) focus_ = {};
+  if (disablesOwner && windows_.at(owner).alive) windows_.at(owner).enabled = true;
+  if (foreground_ == window) {
+    foreground_ = {};
+    for (Hwnd next : {owner, previous}) {
+      if (next != Hwnd{} && Shown(next) && TakesInput(next)) {
+        Activate(next);
+        break;
+      }
+    }
+  }
   return answer.answer;
 }
 

@@ -108,8 +108,14 @@ void FakePlatform::Record(std::string call) { calls_.push_back(std::move(call));
 
 bool FakePlatform::Fails(const std::string& call) {
   Record(call);
-  for (auto& [prefix, successes] : failingCalls) {
-    if (call.starts_with(prefix) && successes-- <= 0) return true;
+  for (auto& [prefix, failing] : failingCalls) {
+    if (!call.starts_with(prefix)) continue;
+    if (failing.successes > 0) {
+      --failing.successes;
+    } else if (failing.failures > 0) {
+      --failing.failures;
+      return true;
+    }
   }
   return false;
 }

@@ -16,7 +16,10 @@
 // it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
 // the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need
 // painting get WM_PAINT when nothing else is queued, and activation moves with SetForegroundWindow,
-// ShowWindow and hiding. A window with a caption has Windows 2000's frame around its client area: 3
+// ShowWindow and hiding. A message box is a window of the system's, owned by the window the
+// program names: it takes the foreground and the keys (Enter, Esc or Space answers it), its owner
+// takes no input meanwhile, and when it closes the owner is enabled and activated again. A window
+// with a caption has Windows 2000's frame around its client area: 3
 // pixels on each side and a caption 19 pixels high; default handling turns the close box's command
 // into WM_CLOSE.
 //
@@ -29,6 +32,7 @@
 // of the shell is declared in their own headers.
 #pragma once
 
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -57,6 +61,7 @@ struct Window {
   bool enabled = true;
   bool external = false;  // another program's window
   int lastShow = -1;
+  int activated = 0;  // when it was last activated, which brings a window to the top
   bool needsPaint = false;
   Surface surface;              // what the program painted into its client area
   platform::Hfont font{};       // from WM_SETFONT
@@ -73,6 +78,7 @@ struct MenuEntry {
 
 struct MessageBox {
   platform::Hwnd owner;
+  platform::Hwnd window;  // the box's own, the system's: it is no window of the program
   std::string text;
   std::string caption;
   std::uint32_t type = 0;
@@ -125,10 +131,17 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
-  // CreateWindowExA, GetDC, BeginPaint, CreatePen and CreateFontA calls whose recorded text begins
-  // with a key fail as Windows fails them, with a null handle, once as many matching calls as the
-  // value says have succeeded.
-  std::map<std::string, int> failingCalls;
+  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA and MessageBoxA calls
+  // whose recorded text begins with a key fail as Windows fails them, with a null handle (a box: 0
+  // and no box), once as many matching calls as the value says have succeeded: for good, or as
+  // many times as it says next, after which the calls succeed again.
+  struct Failing {
+    static constexpr int kForGood = INT_MAX;
+    Failing(int successes, int failures = kForGood) : successes(successes), failures(failures) {}
+    int successes;
+    int failures;
+  };
+  std::map<std::string, Failing> failingCalls;
 
   // --- Running the program ---
   void Start(std::function<int(platform::Platform&)> programMain);
@@ -181,6 +194,10 @@ class FakePlatform final : public platform::Platform {
                         std::optional<std::string_view> title = std::nullopt) const;
   const Window& WindowOf(platform::Hwnd hwnd) const { return windows_.at(hwnd); }
   platform::Hwnd Foreground() const { return foreground_; }
+  // Whether Windows keeps `upper` above `lower`: an owned window is above its owners; a topmost
+  // window, or one owned by a topmost window, is above every other; otherwise the one activated
+  // last is on top.
+  bool Above(platform::Hwnd upper, platform::Hwnd lower) const;
   platform::Hwnd Focus() const { return focus_; }
   platform::Hwnd Capture() const { return capture_; }
   // The client area's size: the window's, less its frame.
@@ -232,6 +249,7 @@ class FakePlatform final : public platform::Platform {
   std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
+  platform::Hicon LoadIconA(std::uintptr_t systemIcon) override;
   platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
                              std::uint32_t flags) override;
   platform::Hwnd CreateWindowExA(const platform::WindowParams& params) override;
@@ -362,6 +380,7 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t Deliver(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
                         std::intptr_t lParam);
   std::uint32_t MessageId(std::string_view name);
+  bool Topmost(platform::Hwnd hwnd) const;  // the window or one of its owners
   bool TopLevel(const Window& window) const {
     return !(window.params.style & platform::win::WS_CHILD);
   }
@@ -398,6 +417,7 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd foreground_{};
   platform::Hwnd focus_{};
   platform::Hwnd capture_{};
+  int activations_ = 0;
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;

@@ -86,9 +86,17 @@ void FakePlatform::Sleep(std::uint32_t milliseconds) { Record(Call("Sleep", mill
 
 platform::Hicon FakePlatform::LoadImageA(std::string_view resourceName, std::uint32_t type, int cx,
                                          int cy, std::uint32_t flags) {
-  Record(Call("LoadImageA", Quoted(resourceName), type, cx, cy, flags));
+  if (Fails(Call("LoadImageA", Quoted(resourceName), type, cx, cy, flags))) return {};
   platform::Hicon icon{nextHandle_++};
   shell_.loadedIcons[icon] = {std::string(resourceName), cx, cy};
+  return icon;
+}
+
+platform::Hicon FakePlatform::LoadIconA(std::uintptr_t systemIcon) {
+  Record(Call("LoadIconA", "NULL", systemIcon));
+  platform::Hicon icon{nextHandle_++};
+  int size = (32 * pixelsPerInch + 48) / 96;
+  shell_.loadedIcons[icon] = {systemIcon == IDI_APPLICATION ? "IDI_APPLICATION" : "?", size, size};
   return icon;
 }
 

@@ -26,6 +26,12 @@ platform::Rect FrameOf(std::uint32_t style) {
 void FakePlatform::PressKey(std::uintptr_t vk) {
   Do([this, vk] {
     Hwnd target = focus_ != Hwnd{} ? focus_ : foreground_;
+    if (!openBoxes_.empty() && target == openBoxes_.back().window) {
+      if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_SPACE) {
+        events_.push_front({.kind = Kind::BoxAnswer, .answer = 1});  // IDOK
+      }
+      return;
+    }
     if (target == Hwnd{} || !TakesInput(target)) return;
     posted_.push_back({target, WM_KEYDOWN, vk, 0});
     posted_.push_back({target, WM_KEYUP, vk, 0});
@@ -98,6 +104,24 @@ bool FakePlatform::UpToTopLevel(Hwnd hwnd, bool Window::*flag) const {
     if (TopLevel(found->second)) return true;
     hwnd = found->second.params.parent;
   }
+}
+
+bool FakePlatform::Topmost(Hwnd hwnd) const {
+  for (auto found = windows_.find(hwnd); found != windows_.end();
+       found = windows_.find(found->second.params.parent)) {
+    if (found->second.params.exStyle & WS_EX_TOPMOST) return true;
+  }
+  return false;
+}
+
+bool FakePlatform::Above(Hwnd upper, Hwnd lower) const {
+  for (auto found = windows_.find(upper); found != windows_.end();) {
+    Hwnd owner = found->second.params.parent;
+    if (owner == lower) return true;
+    found = windows_.find(owner);
+  }
+  if (Topmost(upper) != Topmost(lower)) return Topmost(upper);
+  return windows_.at(upper).activated > windows_.at(lower).activated;
 }
 
 bool FakePlatform::Shown(Hwnd hwnd) const { return UpToTopLevel(hwnd, &Window::visible); }
@@ -326,6 +350,9 @@ void FakePlatform::Activate(Hwnd hwnd) {
   if (foreground_ == hwnd) return;
   Hwnd previous = foreground_;
   foreground_ = hwnd;
+  if (auto found = windows_.find(hwnd); found != windows_.end()) {
+    found->second.activated = ++activations_;
+  }
   Deliver(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<std::intptr_t>(hwnd));
   Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, static_cast<std::intptr_t>(previous));
 }

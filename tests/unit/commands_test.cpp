@@ -174,10 +174,14 @@ TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Choose({"Display Settings"});
   os.systemDirectory = "D:\\My Windows\\system32";
   Choose({"Display Settings"});
+  // Windows does not say where its folder is: nothing runs from the root of the current drive.
+  os.systemDirectory = "";
+  Choose({"Display Settings"});
   EXPECT_EQ(os.CallsTo({"GetSystemDirectoryA", "WinExec"}),
             (std::vector<std::string>{
                 Call("GetSystemDirectoryA"), kDisplaySettings, Call("GetSystemDirectoryA"),
-                WinExecCall(Quoted("D:\\My Windows\\system32\\CONTROL.EXE") + " DESK.CPL")}));
+                WinExecCall(Quoted("D:\\My Windows\\system32\\CONTROL.EXE") + " DESK.CPL"),
+                Call("GetSystemDirectoryA")}));
   Exit();
 }
 
@@ -211,33 +215,51 @@ const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\com
 const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
 const std::string kCmdExe = WinExecCall(Quoted("C:\\WINDOWS\\system32\\cmd.exe"));
 
-INSTANTIATE_TEST_SUITE_P(Table, PromptTest,
-                         testing::Values(
-                             // 32-bit Windows.
-                             Prompt{"C:\\WINDOWS\\system32",
-                                    fake::FakePlatform::kArchive,
-                                    "C:\\WINDOWS\\system32\\cmd.exe",
-                                    {kCommandComAttributes, kCommandCom}},
-                             Prompt{"D:\\My Windows\\system32",
-                                    fake::FakePlatform::kArchive,
-                                    std::nullopt,
-                                    {Attributes("D:\\My Windows\\system32\\command.com"),
-                                     WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
-                             // 64-bit Windows has none.
-                             Prompt{"C:\\WINDOWS\\system32",
-                                    std::nullopt,
-                                    "C:\\WINDOWS\\system32\\cmd.exe",
-                                    {kCommandComAttributes, kComSpec, kCmdExe}},
-                             // A folder of that name is no program.
-                             Prompt{"C:\\WINDOWS\\system32",
-                                    FILE_ATTRIBUTE_DIRECTORY,
-                                    "C:\\WINDOWS\\system32\\cmd.exe",
-                                    {kCommandComAttributes, kComSpec, kCmdExe}},
-                             // Without either, nothing is started.
-                             Prompt{"C:\\WINDOWS\\system32",
-                                    std::nullopt,
-                                    std::nullopt,
-                                    {kCommandComAttributes, kComSpec}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PromptTest,
+    testing::Values(
+        // 32-bit Windows.
+        Prompt{"C:\\WINDOWS\\system32",
+               fake::FakePlatform::kArchive,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, kCommandCom}},
+        Prompt{"D:\\My Windows\\system32",
+               fake::FakePlatform::kArchive,
+               std::nullopt,
+               {Attributes("D:\\My Windows\\system32\\command.com"),
+                WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
+        // 64-bit Windows has none.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, kComSpec, kCmdExe}},
+        // A folder of that name is no program.
+        Prompt{"C:\\WINDOWS\\system32",
+               FILE_ATTRIBUTE_DIRECTORY,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kCommandComAttributes, kComSpec, kCmdExe}},
+        // Without either, nothing is started.
+        Prompt{
+            "C:\\WINDOWS\\system32", std::nullopt, std::nullopt, {kCommandComAttributes, kComSpec}},
+        // Without the system folder, no command.com of the current drive's
+        // root.
+        Prompt{"",
+               fake::FakePlatform::kArchive,
+               "C:\\WINDOWS\\system32\\cmd.exe",
+               {kComSpec, kCmdExe}},
+        // A ComSpec quoted already, or carrying arguments, is not quoted
+        // again.
+        Prompt{
+            "C:\\WINDOWS\\system32",
+            std::nullopt,
+            "\"C:\\Program Files\\Shell\\sh.exe\"",
+            {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               "C:\\WINDOWS\\system32\\cmd.exe /k prompt $g",
+               {kCommandComAttributes, kComSpec,
+                Attributes("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g"),
+                WinExecCall("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g")}}));
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();

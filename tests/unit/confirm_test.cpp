@@ -1,6 +1,10 @@
 // The confirmation screen: its snapshot, its layout, its keys and focus, and what OK asks for.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
 #include "forms/jpeg.h"
@@ -490,5 +494,94 @@ TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNo
                                       Call("EnableShutdownPrivilege"), kReboot, kLogOff}));
   Exit();
 }
+
+// --- Boxes over the screen ---
+
+// Standby refused by its hot key, as every Modern Standby machine refuses it.
+void Standby(fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, kStandbyKey.digit); }
+
+// A choice from the tray menu, whose icon stays live while the screen is up.
+std::function<void(fake::FakePlatform&)> Choosing(std::vector<std::string> path) {
+  return [path](fake::FakePlatform& os) {
+    os.TrayMouse(WM_RBUTTONUP);
+    os.ChooseMenu(path);
+  };
+}
+
+// A box that a command shows while the screen is up: it is above the screen, in the foreground
+// with the keys, and the screen takes none until it is answered; then the screen has them again.
+struct BoxOverScreen {
+  const char* name;
+  std::function<void(fake::FakePlatform&)> script;  // before start-up
+  std::function<void(fake::FakePlatform&)> show;    // while the screen is up
+  std::string text;
+  std::uint32_t type;
+  const char* owner;
+};
+
+const BoxOverScreen kBoxesOverScreen[] = {
+    {"StandbyRefused", [](fake::FakePlatform& os) { os.suspendRefused = true; }, Standby,
+     "Standby not Enabled on this System", MB_OK, "TForm3"},
+    {"StartWithWindowsNotSaved", [](fake::FakePlatform& os) { os.DenyWriteAccess(kRunKey); },
+     Choosing({"Options", "Start With Windows"}),
+     "Start With Windows could not be changed. Run Dusktray as administrator to change it.",
+     MB_ICONINFORMATION | MB_OK, "TForm3"},
+    {"RegistryError", [](fake::FakePlatform& os) { os.DenyWriteAccess(kOptionsKey); },
+     Choosing({"Options", "Show Warnings"}), "Failed to set data for 'SetMenu'",
+     MB_OK | MB_ICONSTOP, "TForm3"},
+    // Windows refuses the screen as the box's owner: the box comes up above it all the same.
+    {"OwnerRefused",
+     [](fake::FakePlatform& os) {
+       os.suspendRefused = true;
+       os.failingCalls.emplace(CallStart("MessageBoxA", "TForm3"), 0);
+     },
+     Standby, "Standby not Enabled on this System", MB_OK | MB_TOPMOST | MB_SETFOREGROUND,
+     "TApplication"},
+};
+
+class BoxOverScreenTest : public ConfirmTest, public testing::WithParamInterface<BoxOverScreen> {};
+
+TEST_P(BoxOverScreenTest, OpensAboveTheScreenTakesTheKeysAndGivesThemBack) {
+  const BoxOverScreen& box = GetParam();
+  box.script(os);
+  Start();
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
+  os.Settle();
+  ASSERT_TRUE(ScreenUp());
+  const platform::Hwnd screen = os.Handle("TForm3");
+  box.show(os);
+  os.Settle();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  ASSERT_TRUE(BoxShows(box.text, box.type));
+  const fake::MessageBox& shown = os.OpenMessageBoxes().back();
+  EXPECT_EQ(shown.owner, os.Handle(box.owner));
+  EXPECT_TRUE(os.Above(shown.window, screen)) << "the box is behind the screen";
+  EXPECT_EQ(os.Foreground(), shown.window);
+  EXPECT_EQ(os.Focus(), shown.window);
+
+  // Enter answers the box, not the screen's OK.
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  ASSERT_TRUE(os.OpenMessageBoxes().empty());
+  ASSERT_TRUE(ScreenUp());
+  EXPECT_EQ(os.Foreground(), screen);
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  EXPECT_FALSE(ScreenUp()) << "Esc no longer reaches the screen";
+  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  Exit();
+  // The end's save fails again where the options key is read-only.
+  while (os.WaitingIn() == "MessageBoxA") {
+    os.AnswerMessageBox();
+    os.Settle();
+  }
+  EXPECT_EQ(os.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxOverScreenTest, testing::ValuesIn(kBoxesOverScreen),
+                         [](const testing::TestParamInfo<BoxOverScreen>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

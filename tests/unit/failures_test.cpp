@@ -65,14 +65,29 @@ std::string CreateStart(std::uint32_t exStyle, const char* className) {
   return CallStart("CreateWindowExA", exStyle, Quoted(className));
 }
 
+using Failing = fake::FakePlatform::Failing;
+
+// A failure that passes: the first window of the class cannot be made, the next ones can.
+constexpr int kOnce = 1;
+
 struct Road {
   const char* name;
-  std::map<std::string, int> failing;  // as FakePlatform::failingCalls takes them
-  std::vector<std::string> command;    // chosen from the tray menu once start-up has ended
-  std::string error;                   // every error box shows this; none shows when empty
-  bool ends;                           // the program cannot run: it ends with exit code 1
-  std::size_t hotKeys;                 // registered when it runs on
+  std::map<std::string, Failing> failing;  // as FakePlatform::failingCalls takes them
+  std::vector<std::string> command;        // chosen from the tray menu once start-up has ended
+  std::string error;                       // every error box shows this; none shows when empty
+  bool ends;                               // the program cannot run: it ends with exit code 1
+  std::size_t hotKeys;                     // registered when it runs on
+  // The form the command shows and its buttons. Each try shows it whole, every button there, or
+  // shows nothing and reports the failure in one error box; the tries up to `failedTries` fail.
+  const char* form = nullptr;
+  std::vector<std::string> buttons = {};
+  int failedTries = 0;
+  std::string trayIcon = "MAINICON 16x16";  // the picture the tray icon was added with
 };
+
+// Each command is tried this often: a form left half made by one failure would answer the next
+// try otherwise, or none at all.
+constexpr int kTries = 3;
 
 const Road kRoads[] = {
     // Before any error box can be shown: nothing is made and the program ends at once.
@@ -109,12 +124,67 @@ const Road kRoads[] = {
      "Error creating window handle.",
      false,
      kHotKeyCount},
+    // A button's window: the form keeps no window without it, so it is built whole the next
+    // time, when Windows makes buttons again.
     {"ButtonWindow",
      {{CreateStart(0, "BUTTON"), 0}},
      {"About"},
      "Error creating window handle.",
      false,
-     kHotKeyCount},
+     kHotKeyCount,
+     "TAboutBox",
+     {"OK"},
+     kTries},
+    {"ButtonWindowForTheCommand",
+     {{CreateStart(0, "BUTTON"), 0}},
+     {kShutDownItem},
+     "Error creating window handle.",
+     false,
+     kHotKeyCount,
+     "TForm3",
+     {"OK", "Cancel"},
+     kTries},
+    {"ButtonWindowOnceForTheCommand",
+     {{CreateStart(0, "BUTTON"), {0, kOnce}}},
+     {kShutDownItem},
+     "Error creating window handle.",
+     false,
+     kHotKeyCount,
+     "TForm3",
+     {"OK", "Cancel"},
+     1},
+    // The second button of the screen: the first one is made and must go again.
+    {"SecondButtonOnceForTheCommand",
+     {{CreateStart(0, "BUTTON"), {1, kOnce}}},
+     {kShutDownItem},
+     "Error creating window handle.",
+     false,
+     kHotKeyCount,
+     "TForm3",
+     {"OK", "Cancel"},
+     1},
+    // The icon's frame at the small size, then the 32-pixel one too: never an icon without a
+    // picture.
+    {"SmallIconFrame",
+     {{CallStart("LoadImageA", Quoted("MAINICON"), IMAGE_ICON, 16), 0}},
+     {},
+     "",
+     false,
+     kHotKeyCount,
+     nullptr,
+     {},
+     0,
+     "MAINICON 32x32"},
+    {"EveryIconFrame",
+     {{CallStart("LoadImageA"), 0}},
+     {"About"},
+     "",
+     false,
+     kHotKeyCount,
+     "TAboutBox",
+     {"OK"},
+     0,
+     "IDI_APPLICATION 32x32"},
     // Every form reads the screen's pixel density and measures its labels' text.
     {"ScreenContext",
      {{Call("GetDC", "NULL"), 0}},
@@ -154,10 +224,28 @@ TEST_P(FailureTest, IsAnsweredAndTheProgramRunsOnOrEndsHoldingNothing) {
   os.failingCalls = road.failing;
   Start();
   int boxes = AnswerErrorBoxes(road.error);
-  // Twice: the first failure leaves nothing half done that would answer the second otherwise.
-  for (int time = 0; time < 2 && !road.command.empty() && !os.Ended(); ++time) {
+  for (int time = 0; time < kTries && !road.command.empty() && !os.Ended(); ++time) {
     Choose(road.command);
-    boxes += AnswerErrorBoxes(road.error);
+    const int reported = AnswerErrorBoxes(road.error);
+    boxes += reported;
+    if (!road.form) continue;
+    const bool works = time >= road.failedTries;
+    EXPECT_EQ(reported, works ? 0 : 1) << "try " << time + 1;
+    EXPECT_EQ(Visible(road.form), works) << "try " << time + 1;
+    for (const std::string& caption : road.buttons) {
+      platform::Hwnd button = Button(caption);
+      EXPECT_EQ(button != platform::Hwnd{} && os.WindowOf(button).visible, works)
+          << caption << ", try " << time + 1;
+    }
+    // The screen, up or not, must take the next command.
+    if (ScreenUp()) {
+      os.PressKey(VK_ESCAPE);
+      os.Settle();
+    } else if (Visible("TAboutBox")) {
+      os.Click(Button("OK"));
+      os.Settle();
+    }
+    EXPECT_FALSE(Visible(road.form));
   }
   if (road.error.empty()) {
     EXPECT_EQ(boxes, 0);
@@ -173,12 +261,16 @@ TEST_P(FailureTest, IsAnsweredAndTheProgramRunsOnOrEndsHoldingNothing) {
   }
   ASSERT_EQ(os.WaitingIn(), "WaitMessage");
   EXPECT_EQ(os.HotKeys().size(), road.hotKeys);
-  EXPECT_EQ(os.TrayIcons().size(), 1u);
+  ASSERT_EQ(os.TrayIcons().size(), 1u);
+  EXPECT_EQ(os.IconName(os.TrayIcons().begin()->second.hIcon), road.trayIcon);
   if (ScreenUp()) {
     os.PressKey(VK_ESCAPE);
     os.Settle();
   }
   Exit();
+  // Whatever could not be made, the end saves only what start-up read: the first run's options.
+  EXPECT_FALSE(os.Value(kRunKey, "WinMenu").has_value());
+  EXPECT_FALSE(os.Value(kOptionsKey, "SetMenu").has_value());
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_EQ(os.GdiObjectCount(), 0);

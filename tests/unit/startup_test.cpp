@@ -211,7 +211,8 @@ const CommandInput kCommandInputs[] = {
 // menu itself still opens, and posts WM_NULL when it closes.)
 testing::AssertionResult StartedNoCommand(const fake::FakePlatform& os) {
   std::vector<std::string> calls =
-      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegSetValueExA", "ShowWindow"});
+      os.CallsTo({"Sleep", "ExitWindowsEx", "SetSystemPowerState", "RegCreateKeyExA",
+                  "RegSetValueExA", "RegDeleteValueA", "ShowWindow"});
   if (std::size_t post = IndexOf(os.Calls(), CallStart("PostMessageA", kDesktopWindow));
       post < os.Calls().size()) {
     calls.push_back(os.Calls()[post]);
@@ -267,10 +268,89 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EarlyInputTest,
                                   std::get<1>(info.param).name;
                          });
 
+// A close request or the session's end while start-up's error box is up, before the options have
+// been read or while the last form is made. The close waits for start-up to finish and then ends
+// the program, its close query in the loop, never in the middle of start-up; an end during
+// start-up writes none of the options it has not read. Warnings were switched off before, and
+// the program does not start with Windows.
+struct StartUpRoad {
+  const char* name;
+  std::function<void(fake::FakePlatform&)> fail;       // what fails, giving start-up's first box
+  std::function<void(fake::FakePlatform&)> meanwhile;  // arrives while that box is up
+  bool ends;  // by the time the boxes are answered; else it runs on and is ended by Exit
+};
+
+// Form1's scaling finds no drawing context for the screen, once.
+void NoScreenContextForForm1(fake::FakePlatform& os) {
+  os.failingCalls.emplace(Call("GetDC", "NULL"), fake::FakePlatform::Failing(0, 1));
+}
+
+const StartUpRoad kStartUpRoads[] = {
+    {"CloseToTheApplicationWhileForm1IsMade", NoScreenContextForForm1,
+     [](fake::FakePlatform& os) { os.Post(os.Handle("TApplication"), WM_CLOSE); }, true},
+    {"CloseToForm1WhileTheScreenIsMade", [](fake::FakePlatform& os) { os.desktopDcRefused = true; },
+     [](fake::FakePlatform& os) { os.Post(os.Handle("TForm1"), WM_CLOSE); }, true},
+    {"SessionEndWhileForm1IsMade", NoScreenContextForForm1,
+     [](fake::FakePlatform& os) { os.EndSession(); }, true},
+    // The options are never read: Form1's window cannot be made. Unelevated, the Run key cannot
+    // be written either, which no box may blame on the user.
+    {"Form1sWindowRefused",
+     [](fake::FakePlatform& os) {
+       os.failingCalls.emplace(CallStart("CreateWindowExA", WS_EX_TOPMOST, Quoted("TForm1")), 0);
+     },
+     [](fake::FakePlatform&) {}, false},
+    {"Form1sWindowRefusedUnelevated",
+     [](fake::FakePlatform& os) {
+       os.failingCalls.emplace(CallStart("CreateWindowExA", WS_EX_TOPMOST, Quoted("TForm1")), 0);
+       os.DenyWriteAccess(kRunKey);
+     },
+     [](fake::FakePlatform&) {}, false},
+};
+
+class StartUpRoadTest : public ProgramTest, public testing::WithParamInterface<StartUpRoad> {};
+
+TEST_P(StartUpRoadTest, EndsOnlyOnceStartUpIsDoneAndSavesNothingItDidNotRead) {
+  const StartUpRoad& road = GetParam();
+  WarningsOff();
+  road.fail(os);
+  Start();
+  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
+  road.meanwhile(os);
+  for (int box = 0; os.WaitingIn() == "MessageBoxA" && box < 10; ++box) {
+    EXPECT_EQ(os.OpenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+    os.AnswerMessageBox();
+    os.Settle();
+  }
+  ASSERT_EQ(os.Ended(), road.ends);
+  if (!road.ends) {
+    ASSERT_EQ(os.WaitingIn(), "WaitMessage");
+    Exit();
+  }
+  EXPECT_EQ(os.ExitCode(), 0);
+  const auto& calls = os.Calls();
+  // The close query's release comes after start-up's last step, if at all.
+  EXPECT_GE(IndexOf(calls, "UnregisterHotKey"),
+            IndexOf(calls, Call("ShowWindow", "TApplication", SW_HIDE)));
+  EXPECT_TRUE(os.HotKeys().empty());
+  EXPECT_TRUE(os.TrayIcons().empty());
+  EXPECT_TRUE(os.Value(kOptionsKey, "SetMenu").has_value()) << "warnings switched on";
+  EXPECT_FALSE(os.Value(kRunKey, "WinMenu").has_value()) << "started with Windows";
+  for (const fake::MessageBox& box : os.MessageBoxes()) {
+    EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP) << box.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartUpRoadTest, testing::ValuesIn(kStartUpRoads),
+                         [](const testing::TestParamInfo<StartUpRoad>& info) {
+                           return info.param.name;
+                         });
+
 // Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
 // box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
 // does meanwhile starts no command: the forms it would reach are gone. After OK the end goes on.
-enum class Road { Exit, SessionEnd };
+// A session ended by force (EWX_FORCE) sends the notice without the query, so that the hot keys
+// are live on that road too.
+enum class Road { Exit, SessionEnd, ForcedSessionEnd };
 
 class EndRoadTest : public ProgramTest {
  protected:
@@ -278,8 +358,11 @@ class EndRoadTest : public ProgramTest {
   void EndUpToTheErrorBox(Road road, const std::string& text) {
     if (road == Road::Exit) {
       Exit();
-    } else {
+    } else if (road == Road::SessionEnd) {
       os.EndSession();
+      os.Settle();
+    } else {
+      os.Post(os.Handle("TApplication"), WM_ENDSESSION, 1);
       os.Settle();
     }
     ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
@@ -298,9 +381,9 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   os.AnswerMessageBox();  // the toggle's own failed save
   os.Settle();
 
-  os.ClearCalls();
   EndUpToTheErrorBox(road, "Failed to set data for 'SetMenu'");
   if (HasFatalFailure()) return;
+  os.ClearCalls();
   input.act(os);
   os.Settle();
   ASSERT_FALSE(os.Ended());
@@ -314,13 +397,18 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
   EXPECT_EQ(os.ExitCode(), 0);
   EXPECT_TRUE(os.TrayIcons().empty());
   EXPECT_TRUE(os.HotKeys().empty());
-  EXPECT_EQ(os.CallsTo({"MessageBoxA"}).size(), 1u);
+  EXPECT_TRUE(os.CallsTo({"MessageBoxA"}).empty()) << "a box after the end's";
 }
 
-std::string RoadName(Road road) { return road == Road::Exit ? "Exit_" : "SessionEnd_"; }
+std::string RoadName(Road road) {
+  const char* names[] = {"Exit_", "SessionEnd_", "ForcedSessionEnd_"};
+  return names[static_cast<int>(road)];
+}
 
+// On the session end's road the query has released the hot keys already: the forced end's is the
+// one where they still reach the program.
 INSTANTIATE_TEST_SUITE_P(Inputs, LateInputTest,
-                         testing::Combine(testing::Values(Road::Exit, Road::SessionEnd),
+                         testing::Combine(testing::Values(Road::Exit, Road::ForcedSessionEnd),
                                           testing::ValuesIn(kCommandInputs)),
                          [](const testing::TestParamInfo<std::tuple<Road, CommandInput>>& info) {
                            return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).name;

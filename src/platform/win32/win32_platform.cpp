@@ -105,6 +105,11 @@ Hicon Win32Platform::LoadImageA(std::string_view resourceName, std::uint32_t typ
       GetModuleHandleA(nullptr), ZeroTerminated(resourceName).c_str(), type, cx, cy, flags))};
 }
 
+Hicon Win32Platform::LoadIconA(std::uintptr_t systemIcon) {
+  return Hicon{
+      reinterpret_cast<std::uintptr_t>(::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(systemIcon)))};
+}
+
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
   if (params.proc) RegisterRoutedClass(params.className);
   HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));

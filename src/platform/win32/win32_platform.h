@@ -15,6 +15,7 @@ class Win32Platform : public Platform {
   std::uint32_t GetVersion() override;
   void Sleep(std::uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
+  Hicon LoadIconA(std::uintptr_t systemIcon) override;
   Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
                    std::uint32_t flags) override;
   Hwnd CreateWindowExA(const WindowParams& params) override;

@@ -1,7 +1,12 @@
 #!/usr/bin/python3
 """Benchmarks of the confirmation screen under Wine, each against its baseline measured in the same
 run, at display sizes 1024x768, 1920x1080 and 3840x2160 (a private Xvfb and Wine's virtual desktop
-of that size, a fresh copy of one template prefix per size):
+of that size, a fresh copy of one template prefix per size), and on desks of two 1920x1080 and of
+two 3840x2160 monitors side by side (a nested Xephyr with one X screen a monitor, without the
+virtual desktop, which shows one monitor):
+
+- the memory: the bytes of the snapshot's bitmap, and what the screen's creation adds to the
+  process's resident memory (confirm_bench memory);
 
 - the snapshot: FormCreate's capture of the desktop plus its dimming pass, against the capture
   alone into the same bitmap, and one read of the display's size (confirm_bench snapshot);
@@ -25,11 +30,12 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from display import Display  # noqa: E402
+from display import Display, NestedDisplay  # noqa: E402
 from harness import BUILD, DEADLINE  # noqa: E402
 from wine_session import make_template, wine_env  # noqa: E402
 
-SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
+# One monitor each, then two side by side.
+DESKS = [[(1024, 768)], [(1920, 1080)], [(3840, 2160)], [(1920, 1080)] * 2, [(3840, 2160)] * 2]
 PARTS = ["+ snapshot", "+ panel", "+ title, sign", "+ buttons", "+ focus on show",
          "the screen itself"]
 
@@ -45,21 +51,33 @@ def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
     return out.read_text()
 
 
-def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int,
+def desk_label(screens) -> str:
+    return " + ".join(f"{width}x{height}" for width, height in screens)
+
+
+def measure(template: Path, home: Path, folder: Path, screens, exe: Path, runs: int,
             parts: bool) -> dict:
-    width, height = size
-    display = Display(folder, f"xvfb-{width}x{height}", size)
-    prefix = folder / f"prefix-{width}x{height}"
+    name = desk_label(screens).replace(" + ", "-")
+    if len(screens) == 1:
+        display = Display(folder, f"xvfb-{name}", screens[0])
+    else:
+        display = NestedDisplay(folder, screens)
+    prefix = folder / f"prefix-{name}"
     try:
         subprocess.run(["cp", "-a", str(template), str(prefix)], check=True)
         env = wine_env(prefix, display.name, home)
-        run_logged(["wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops",
-                    "/v", "Default", "/d", f"{width}x{height}", "/f"], env, folder, "reg", DEADLINE)
+        if len(screens) == 1:
+            run_logged(["wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops",
+                        "/v", "Default", "/d", name, "/f"], env, folder, "reg", DEADLINE)
+        else:
+            run_logged(["wine", "reg", "delete", "HKCU\\Software\\Wine\\Explorer",
+                        "/v", "Desktop", "/f"], env, folder, "reg", DEADLINE)
         run_logged(["wineserver", "-w"], env, folder, "wait", 300)
         records = {}
-        for mode in ("snapshot", "show", "parts") if parts else ("snapshot", "show"):
-            out = run_logged(["wine", str(exe), mode, str(runs)], env, folder,
-                             f"{mode}-{width}x{height}", 1800)
+        modes = ["memory", "snapshot", "show"] + (["parts"] if parts else [])
+        for mode in modes:
+            out = run_logged(["wine", str(exe), mode, "1" if mode == "memory" else str(runs)],
+                             env, folder, f"{mode}-{name}", 1800)
             records[mode] = [tuple(float(v) for v in line.split("\t")[1:])
                              for line in out.splitlines() if line.startswith(mode)]
         return records
@@ -71,10 +89,13 @@ def measure(template: Path, home: Path, folder: Path, size, exe: Path, runs: int
         shutil.rmtree(prefix, ignore_errors=True)
 
 
-def report(size, records) -> None:
-    width, height = size
+def report(screens, records) -> None:
+    [(pixels, before, after)] = records["memory"]
+    mb = 1024 * 1024
     capture, snapshot, read = zip(*records["snapshot"])
-    print(f"{width}x{height}")
+    print(desk_label(screens))
+    print(f"  snapshot's pixels   {pixels / mb:8.1f} MB   resident memory grew by "
+          f"{(after - before) / mb:.1f} MB, {(after - before - pixels) / mb:+.1f} MB beyond them")
     print(f"  capture alone       median {statistics.median(capture):8.3f} ms")
     print(f"  snapshot + dimming  median {statistics.median(snapshot):8.3f} ms   "
           f"ratio of medians {statistics.median(snapshot) / statistics.median(capture):5.2f}")
@@ -111,8 +132,9 @@ def main() -> None:
         folder = Path(tmp)
         home, template = folder / "home", folder / "template"
         make_template(template, home, folder)
-        for size in SIZES:
-            report(size, measure(template, home, folder, size, args.exe, args.runs, args.parts))
+        for screens in DESKS:
+            report(screens,
+                   measure(template, home, folder, screens, args.exe, args.runs, args.parts))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@
 //                                 against ShutDown's handler, the menu item's OnClick, each until
 //                                 every window of the program is painted, alternately first and
 //                                 each from an idle program; the first run creates the windows
+//   confirm_bench memory 1        "memory PIXEL-BYTES BEFORE-BYTES AFTER-BYTES": the bytes of the
+//                                 snapshot's bitmap, and the process's resident memory (its
+//                                 working set) before and after the screen is created, which
+//                                 takes the snapshot
 //   confirm_bench parts RUNS      "parts N BARE-MS FORM-MS": the same, the bare form against the
 //                                 forms with the screen's first N parts (1 to 5: the snapshot,
 //                                 the panel, the title with the sign, the buttons, the focus
@@ -31,6 +35,8 @@
 
 // After the portable headers: their constants share the Windows names.
 #include <windows.h>
+// GetProcessMemoryInfo; it needs <windows.h> before it.
+#include <psapi.h>
 
 namespace {
 
@@ -60,15 +66,20 @@ class BenchPlatform final : public platform::Win32Platform {
   forms::TForm* form_ = nullptr;
 };
 
-// What the confirmation screen is measured against: a form as large as the display, topmost and
-// maximised like it, painted in one colour.
+// What the confirmation screen is measured against: a form as large as the screen, topmost and
+// placed like it (maximised over one monitor, over the whole desk of several), painted in one
+// colour.
 class TBareForm : public forms::TForm {
  public:
   explicit TBareForm(forms::TComponent* AOwner) : TForm(AOwner, "TBareForm") {
-    FormStyle = forms::fsStayOnTop;
-    WindowState = forms::wsMaximized;
-    Color = forms::clBlack;
-    SetBounds(0, 0, forms::Screen::Width(), forms::Screen::Height());
+    using namespace forms;
+    FormStyle = fsStayOnTop;
+    Color = clBlack;
+    const bool several = Screen::MonitorCount() > 1;
+    WindowState = several ? wsNormal : wsMaximized;
+    const TRect desk =
+        several ? Screen::DesktopRect() : TRect{0, 0, Screen::Width(), Screen::Height()};
+    SetBounds(desk.left, desk.top, desk.Width(), desk.Height());
   }
 };
 
@@ -108,17 +119,39 @@ class TPartsForm : public TBareForm {
   }
 };
 
-// Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, then given back.
+// The process's resident memory, in bytes.
+std::size_t Resident() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
+}
+
+// Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, each monitor from
+// its place on the desk, then given back.
 double Capture(forms::TBitmap& bitmap) {
+  namespace Screen = forms::Screen;
   platform::Platform& os = forms::OS();
   Clock::time_point start = Clock::now();
+  const bool several = Screen::MonitorCount() > 1;
+  const forms::TRect desk =
+      several ? Screen::DesktopRect() : forms::TRect{0, 0, Screen::Width(), Screen::Height()};
+  std::vector<platform::Rect> monitors;
+  if (several) {
+    os.EnumDisplayMonitors(monitors);
+  } else {
+    monitors.push_back(desk);
+  }
   platform::Hwnd desktop = os.GetDesktopWindow();
   platform::Hdc dc = os.GetWindowDC(desktop);
   {
     forms::TCanvas screen;
     screen.SetHandle(dc);
-    forms::TRect all{0, 0, forms::Screen::Width(), forms::Screen::Height()};
-    bitmap.Canvas()->CopyRect(all, screen, all);
+    for (const platform::Rect& monitor : monitors) {
+      bitmap.Canvas()->CopyRect({monitor.left - desk.left, monitor.top - desk.top,
+                                 monitor.right - desk.left, monitor.bottom - desk.top},
+                                screen, monitor);
+    }
   }
   os.ReleaseDC(desktop, dc);
   ::GdiFlush();
@@ -198,15 +231,25 @@ void MeasureParts(BenchPlatform& os, int runs) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "snapshot" && mode != "show" && mode != "parts") {
-    std::fprintf(stderr, "usage: confirm_bench snapshot|show|parts RUNS\n");
+  if (mode != "snapshot" && mode != "show" && mode != "parts" && mode != "memory") {
+    std::fprintf(stderr, "usage: confirm_bench snapshot|show|parts|memory RUNS\n");
     return 2;
   }
   const int runs = std::atoi(argv[2]);
   BenchPlatform os;
   new forms::TApplication(os);
   forms::Application->SetTitle("Dusktray");
-  if (mode == "snapshot") {
+  if (mode == "memory") {
+    const std::size_t before = Resident();
+    forms::Application->CreateForm(Form3);
+    const std::size_t after = Resident();
+    BITMAP bitmap{};
+    ::GetObjectA(reinterpret_cast<HGDIOBJ>(
+                     static_cast<std::uintptr_t>(Form3->Image2->Picture.Bitmap()->Handle())),
+                 sizeof bitmap, &bitmap);
+    std::printf("memory\t%zu\t%zu\t%zu\n",
+                std::size_t(bitmap.bmWidthBytes) * std::size_t(bitmap.bmHeight), before, after);
+  } else if (mode == "snapshot") {
     forms::Application->CreateForm(Form3);
     forms::TBitmap& bitmap = *Form3->Image2->Picture.Bitmap();
     for (int run = 0; run < runs; ++run) {

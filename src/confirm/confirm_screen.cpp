@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "system/session.h"
 
@@ -97,25 +98,64 @@ class DesktopCanvas {
 
 }  // namespace
 
+// A maximised window fills one monitor, so over several the screen is placed on the whole desk
+// instead. When the desk moves, the screen's parts keep their places on it: the panel its stored
+// place on the primary monitor, the picture the corner of the desk it was taken from.
+void TForm3::Cover(const Desk& desk) {
+  WindowState = desk.several ? wsNormal : wsMaximized;
+  const int dx = Left() - desk.rect.left;
+  const int dy = Top() - desk.rect.top;
+  for (TControl* part : {static_cast<TControl*>(Image2), static_cast<TControl*>(Panel1)}) {
+    part->SetBounds(part->Left() + dx, part->Top() + dy, part->Width(), part->Height());
+  }
+  SetBounds(desk.rect.left, desk.rect.top, desk.rect.Width(), desk.rect.Height());
+}
+
 // The snapshot is taken once, here: the desktop as it is while the program starts, every second
-// row blackened, held in Image2's bitmap and never refreshed. The display's size is read once for
+// row blackened, held in Image2's bitmap and never refreshed. The desk's size is read once for
 // all the steps: under Wine every read is a round trip to its server, and nothing else of the
 // program runs while the snapshot is taken.
 void TForm3::FormCreate(TObject*) {
-  const int height = Screen::Height();
-  const int width = Screen::Width();
-  SetHeight(height);
-  SetWidth(width);
+  const bool several = Screen::MonitorCount() > 1;
+  const Desk desk{several,
+                  several ? Screen::DesktopRect() : TRect{0, 0, Screen::Width(), Screen::Height()}};
+  const int width = desk.rect.Width();
+  const int height = desk.rect.Height();
+  // The stored places are from the primary display's corner, where the form starts. The picture
+  // is placed rather than aligned, at the corner of the desk it shows. Every showing covers the
+  // desk anew (FormShow), which centring at the first one would undo.
+  SetBounds(0, 0, Width(), Height());
+  Image2->SetAlign(alNone);
+  Image2->SetBounds(desk.rect.left, desk.rect.top, width, height);
+  Position = poDesigned;
+  Cover(desk);
   {
     DesktopCanvas desktop;
     TBitmap* bitmap = Image2->Picture.Bitmap();
-    bitmap->Canvas()->Brush.Style = bsSolid;
+    TCanvas& canvas = *bitmap->Canvas();
+    canvas.Brush.Style = bsSolid;
     bitmap->SetWidth(width);
     bitmap->SetHeight(height);
     desktop.Attach();
-    TRect screen{0, 0, width, height};
-    // Without a context this raises "Canvas does not allow drawing", and the picture stays white.
-    bitmap->Canvas()->CopyRect(screen, desktop.Canvas, screen);
+    const TRect all{0, 0, width, height};
+    if (!desk.several) {
+      // Without a context this raises "Canvas does not allow drawing", and the picture stays
+      // white.
+      canvas.CopyRect(all, desktop.Canvas, all);
+    } else {
+      // Each monitor is copied from its own place on the screen: between monitors of different
+      // sizes the screen shows nothing, and the picture is black there.
+      std::vector<TRect> monitors;
+      OS().EnumDisplayMonitors(monitors);
+      desktop.Canvas.Handle();  // the same error as the copy, before the picture is touched
+      canvas.Brush.Color = clBlack;
+      canvas.FillRect(all);
+      for (const TRect& monitor : monitors) {
+        const TRect at{monitor.left - desk.rect.left, monitor.top - desk.rect.top,
+                       monitor.right - desk.rect.left, monitor.bottom - desk.rect.top};
+        canvas.CopyRect(at, desktop.Canvas, monitor);
+      }
+    }
   }
   // A dotted pen over a solid black brush draws a continuous black row, gaps and all; each line
   // stops one pixel short of the width, which is the last pixel of the row.
@@ -146,7 +186,13 @@ void TForm3::SetTitle(const std::string& title) {
   SetCaption(title);
 }
 
-void TForm3::FormShow(TObject*) { SetFocus(); }
+// Over one monitor the maximised window fills it at whatever size it has now, so only the count
+// of monitors is read again.
+void TForm3::FormShow(TObject*) {
+  const bool several = Screen::MonitorCount() > 1;
+  Cover({several, several ? Screen::DesktopRect() : TRect{0, 0, Width(), Height()}});
+  SetFocus();
+}
 
 void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
 

@@ -1,6 +1,6 @@
 // The confirmation screen shown before a session-ending command: a dimmed snapshot of the
-// desktop as it was at start-up over the whole display, and on it a panel that names the command
-// beside a warning sign and offers OK and Cancel.
+// desktop as it was at start-up over the whole display, every monitor of it, and on it a panel
+// that names the command beside a warning sign and offers OK and Cancel.
 #pragma once
 
 #include "forms/form.h"
@@ -44,6 +44,15 @@ class TForm3 : public forms::TForm {
 
  protected:
   void ChooseColors(bool highContrast) override;
+
+ private:
+  // What the screen covers: the virtual screen when more than one monitor shows the desktop,
+  // else the primary display, as a machine with one monitor always had it.
+  struct Desk {
+    bool several;
+    forms::TRect rect;
+  };
+  void Cover(const Desk& desk);
 };
 
 extern TForm3* Form3;

@@ -59,6 +59,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   BoundsChanged();
 }
 
+void TControl::SetAlign(TAlign align) {
+  align_ = align;
+  if (parent_) parent_->AlignControls();
+}
+
 const TFont& TControl::Font() const { return font_ ? *font_ : parent_->Font(); }
 
 void TControl::Invalidate() {

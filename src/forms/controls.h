@@ -47,6 +47,7 @@ class TControl : public TComponent {
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
 
   // The control's own font, or its parent's.
   const TFont& Font() const;

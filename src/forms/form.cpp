@@ -38,6 +38,18 @@ int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
 
 int Screen::Height() { return OS().GetSystemMetrics(SM_CYSCREEN); }
 
+int Screen::MonitorCount() { return OS().GetSystemMetrics(SM_CMONITORS); }
+
+TRect Screen::DesktopRect() {
+  platform::Platform& os = OS();
+  const int width = os.GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = os.GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0) return {0, 0, Width(), Height()};
+  const int left = os.GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = os.GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + width, top + height};
+}
+
 int Screen::PixelsPerInch() {
   TScreenCanvas screen;
   return OS().GetDeviceCaps(screen.Handle(), LOGPIXELSY);

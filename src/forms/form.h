@@ -23,11 +23,16 @@ inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
-// The primary display, read from the system at every use.
+// The primary display and the desktop over every monitor, read from the system at every use.
 namespace Screen {
 int Width();
 int Height();
 int PixelsPerInch();
+int MonitorCount();
+// The virtual screen, in the primary display's coordinates: its origin is negative where a
+// monitor lies left of or above the primary one. Where the system reports none, the primary
+// display.
+TRect DesktopRect();
 }  // namespace Screen
 
 class TForm : public TWinControl {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -184,6 +185,9 @@ class Platform {
   // SPI_GETHIGHCONTRAST: the contrast theme's flags, read into a HIGHCONTRASTA; no change is
   // written or broadcast.
   virtual bool SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) = 0;
+  // Every monitor's rectangle in screen coordinates, the primary's top-left corner at 0, 0, in
+  // the system's order: EnumDisplayMonitors with no drawing context and no clip.
+  virtual bool EnumDisplayMonitors(std::vector<Rect>& monitors) = 0;
   // Widens a client rectangle to the window rectangle that the styles give it.
   virtual bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                                   std::uint32_t exStyle) = 0;
@@ -415,6 +419,11 @@ inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
+inline constexpr int SM_CMONITORS = 80;
 
 inline constexpr int LOGPIXELSY = 90;
 

@@ -77,50 +77,64 @@ class Screenshot:
         return sum(1 for p in self.pixels(rect) if p == color)
 
 
+def _start_server(args: list[str], log_path: Path, env=None) -> tuple[subprocess.Popen, str]:
+    """Starts an X server on a free display number (`-displayfd`); returns it and its name."""
+    read_end, write_end = os.pipe()
+    with open(log_path, "wb") as out:
+        process = subprocess.Popen(
+            [args[0], "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", *args[1:]],
+            pass_fds=(write_end,), stdout=out, stderr=subprocess.STDOUT,
+            stdin=subprocess.DEVNULL, env=env,
+        )
+    os.close(write_end)
+    try:
+        number = b""
+        while not number.endswith(b"\n"):
+            if not select.select([read_end], [], [], DEADLINE)[0]:
+                raise TimeoutError(f"{args[0]} did not report its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError(f"{args[0]} ended early, see {log_path}")
+            number += chunk
+    except BaseException:
+        _stop(process)
+        raise
+    finally:
+        os.close(read_end)
+    name = f":{int(number)}"
+    subprocess.run(["xset", "-display", name, "s", "off"], check=True)
+    return process, name
+
+
+def _stop(process: subprocess.Popen) -> None:
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Display:
     """A private Xvfb display on a free display number; its log (`<log>.log`) and its screenshots
     go to `folder`."""
 
+    # The X window that gets the focus before keys are pressed, by its name.
+    focus_name = " - Wine desktop$"
+
     def __init__(self, folder: Path, log: str = "xvfb", size: tuple[int, int] = SCREEN):
+        self._setup(folder, size)
+        self.process, self.name = _start_server(
+            ["Xvfb", "-screen", "0", f"{size[0]}x{size[1]}x24"], folder / f"{log}.log")
+
+    def _setup(self, folder: Path, size: tuple[int, int]) -> None:
         self.folder = folder
         self.size = size
         self._last_click = 0.0
-        self._desktop_window: str | None = None
         self._shots: dict[str, int] = {}
-        log_path = folder / f"{log}.log"
-        read_end, write_end = os.pipe()
-        with open(log_path, "wb") as out:
-            self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                 "-screen", "0", f"{size[0]}x{size[1]}x24"],
-                pass_fds=(write_end,), stdout=out, stderr=subprocess.STDOUT,
-                stdin=subprocess.DEVNULL,
-            )
-        os.close(write_end)
-        try:
-            number = b""
-            while not number.endswith(b"\n"):
-                if not select.select([read_end], [], [], DEADLINE)[0]:
-                    raise TimeoutError("Xvfb did not report its display")
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb ended early, see {log_path}")
-                number += chunk
-        except BaseException:
-            self.stop()
-            raise
-        finally:
-            os.close(read_end)
-        self.name = f":{int(number)}"
-        subprocess.run(["xset", "-display", self.name, "s", "off"], check=True)
 
     def stop(self) -> None:
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        _stop(self.process)
 
     # Screenshots ------------------------------------------------------------------------------
 
@@ -182,10 +196,36 @@ class Display:
         self._last_click = time.monotonic()
 
     def key(self, *keys: str) -> None:
-        """Presses keys ("alt+3", "Escape"); Wine gets keys only while its desktop has X focus."""
-        if not self._desktop_window:
-            self._desktop_window = wait_for(
-                lambda: self._xdotool("search", "--name", " - Wine desktop$").split(),
-                "the Wine desktop's X window")[0]
-        self._xdotool("windowfocus", "--sync", self._desktop_window)
+        """Presses keys ("alt+3", "Escape"); Wine gets keys only while one of its windows has X
+        focus: the one named `focus_name`, the Wine desktop unless a test says another."""
+        found = wait_for(lambda: self._xdotool("search", "--onlyvisible", "--name",
+                                               self.focus_name).split(),
+                         f"the X window named {self.focus_name!r}")
+        self._xdotool("windowfocus", "--sync", found[0])
         self._xdotool("key", "--clearmodifiers", *keys)
+
+
+class NestedDisplay(Display):
+    """A desk of several monitors: a private Xephyr with Xinerama and without RandR, run inside a
+    private Xvfb, one X screen a monitor, laid out left to right in the order given; Wine 8 sees
+    each screen as a monitor only so. The screenshots are of the whole Xinerama root, `size`."""
+
+    def __init__(self, folder: Path, screens: list[tuple[int, int]]):
+        size = (sum(w for w, _ in screens), max(h for _, h in screens))
+        self.host = Display(folder, "xvfb-host", size)
+        self._setup(folder, size)
+        args = ["Xephyr", "+xinerama", "-extension", "RANDR"]
+        for width, height in screens:
+            args += ["-screen", f"{width}x{height}"]
+        try:
+            self.process, self.name = _start_server(args, folder / "xephyr.log",
+                                                    {**os.environ, "DISPLAY": self.host.name})
+        except BaseException:
+            self.host.stop()
+            raise
+
+    def stop(self) -> None:
+        try:
+            super().stop()
+        finally:
+            self.host.stop()

@@ -21,7 +21,7 @@ import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
-from display import SCREEN, Display, Rect
+from display import SCREEN, Display, NestedDisplay, Rect
 from harness import DEADLINE, PROBE, wait_for
 from registry import Registry
 from traces import Popup, drawn_popups
@@ -162,9 +162,12 @@ class WineSession:
     """One private Wine session: display, prefix, wineserver and a desktop with a taskbar."""
 
     def __init__(self, template: Path, folder: Path, home: Path,
-                 desktop_debug=("+timestamp", "+systray"), registry=()):
+                 desktop_debug=("+timestamp", "+systray"), registry=(), screens=None, primary=0):
         """`registry` holds (key, name, data, type) values written before the desktop starts, for
-        what the desktop reads once, such as the pixel density of its taskbar."""
+        what the desktop reads once, such as the pixel density of its taskbar. `screens` makes a
+        desk of several monitors of these sizes (a `NestedDisplay`, left to right) without Wine's
+        virtual desktop, which would show one; the monitor at index `primary` is the primary one,
+        at 0, 0 in Windows' coordinates."""
         self.folder = folder
         self.prefix = folder / "prefix"
         self.home = home
@@ -174,9 +177,13 @@ class WineSession:
         self.registry = Registry(self.start)
         try:
             subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True)
-            self.display = Display(folder)
+            self.display = NestedDisplay(folder, screens) if screens else Display(folder)
             if _run_logged(["wineserver", "-p"], self.env(), folder / "wineserver.log"):
                 raise RuntimeError("wineserver did not start")
+            if screens:
+                self.registry.delete(DESKTOP_SETTINGS[0][0], DESKTOP_SETTINGS[0][1])
+                self.registry.add("HKCU\\Software\\Wine\\X11 Driver", "PrimaryMonitor",
+                                  str(primary))
             for value in registry:
                 self.registry.add(*value)
             self.desktop = self.start(PROBE, "desktop", debug=desktop_debug, name="desktop")

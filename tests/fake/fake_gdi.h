@@ -10,11 +10,15 @@
 
 namespace fake {
 
-// Pixels 0x00RRGGBB, row after row from the top.
+// Pixels 0x00RRGGBB, row after row from the top. At() counts from the top-left pixel; drawing
+// counts from `left`, `top`, which is not 0, 0 for a desk with a monitor left of or above the
+// primary one.
 struct Surface {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  int left = 0;
+  int top = 0;
   std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
 

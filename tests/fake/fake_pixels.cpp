@@ -14,6 +14,8 @@ using platform::Hdc;
 namespace {
 
 void Plot(Surface& surface, int x, int y, std::uint32_t pixel) {
+  x -= surface.left;
+  y -= surface.top;
   if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return;
   surface.pixels[std::size_t(y) * surface.width + x] = pixel;
 }
@@ -26,16 +28,39 @@ std::uint32_t FakePlatform::DefaultScreen(int x, int y) {
   return 0x000080 | (x & 0xFF) << 16 | (y & 0xFF) << 8 | (((x >> 8) + (y >> 8) * 5) & 0x7F);
 }
 
+std::vector<platform::Rect> FakePlatform::Monitors() const {
+  std::vector<platform::Rect> monitors{{0, 0, screenWidth, screenHeight}};
+  monitors.insert(monitors.end(), otherMonitors.begin(), otherMonitors.end());
+  return monitors;
+}
+
+platform::Rect FakePlatform::Desk() const {
+  platform::Rect desk{0, 0, screenWidth, screenHeight};
+  for (const platform::Rect& monitor : otherMonitors) {
+    desk = {std::min(desk.left, monitor.left), std::min(desk.top, monitor.top),
+            std::max(desk.right, monitor.right), std::max(desk.bottom, monitor.bottom)};
+  }
+  return desk;
+}
+
 const Surface& FakePlatform::Screen() {
-  if (gdi_.screen.width != screenWidth || gdi_.screen.height != screenHeight) {
-    gdi_.screen = {screenWidth, screenHeight, {}};
-    gdi_.screen.pixels.reserve(std::size_t(screenWidth) * screenHeight);
-    for (int y = 0; y < screenHeight; ++y) {
-      for (int x = 0; x < screenWidth; ++x)
-        gdi_.screen.pixels.push_back(screenContent(x, y) & 0xFFFFFF);
+  const platform::Rect desk = Desk();
+  Surface& screen = gdi_.screen;
+  if (screen.width != desk.Width() || screen.height != desk.Height() || screen.left != desk.left ||
+      screen.top != desk.top) {
+    const std::vector<platform::Rect> monitors = Monitors();
+    screen = {desk.Width(), desk.Height(), {}, desk.left, desk.top};
+    screen.pixels.reserve(std::size_t(desk.Width()) * desk.Height());
+    for (int y = desk.top; y < desk.bottom; ++y) {
+      for (int x = desk.left; x < desk.right; ++x) {
+        bool shown = std::any_of(monitors.begin(), monitors.end(), [&](const platform::Rect& m) {
+          return x >= m.left && x < m.right && y >= m.top && y < m.bottom;
+        });
+        screen.pixels.push_back(shown ? screenContent(x, y) & 0xFFFFFF : kNoMonitor);
+      }
     }
   }
-  return gdi_.screen;
+  return screen;
 }
 
 Surface* FakePlatform::Target(Hdc dc) {
@@ -123,10 +148,10 @@ bool FakePlatform::StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc
   const Surface copy = from == to ? *from : Surface{};
   const Surface& pixels = from == to ? copy : *from;
   for (int row = 0; row < height; ++row) {
-    int fromY = sourceY + row * sourceHeight / height;
+    int fromY = sourceY + row * sourceHeight / height - pixels.top;
     if (fromY < 0 || fromY >= pixels.height) continue;
     for (int column = 0; column < width; ++column) {
-      int fromX = sourceX + column * sourceWidth / width;
+      int fromX = sourceX + column * sourceWidth / width - pixels.left;
       if (fromX < 0 || fromX >= pixels.width) continue;
       Plot(*to, x + column, y + row, pixels.At(fromX, fromY));
     }

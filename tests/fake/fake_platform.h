@@ -110,14 +110,23 @@ class FakePlatform final : public platform::Platform {
       platform::PowerCapabilities{.SystemS1 = true, .SystemS3 = true};
   // What GetTickCount reports; Sleep adds its wait.
   std::uint32_t tickCount = 0;
+  // The primary monitor's size; its top-left corner is 0, 0.
   int screenWidth = 1024;
   int screenHeight = 768;
+  // The monitors beside the primary one, in screen coordinates; the desk (the virtual screen) is
+  // the smallest rectangle round them all. Where no monitor shows the desk, the screen's pixels
+  // are kNoMonitor.
+  std::vector<platform::Rect> otherMonitors;
+  static constexpr std::uint32_t kNoMonitor = 0xFF00FF;
+  // As a system before Windows 98 does: 0 for the virtual screen, whatever the monitors.
+  bool virtualScreenMissing = false;
   platform::Point cursor{900, 740};
   // Where the shell places the program's icon, the point it gives with a keyboard notification
   // in version 4.
   platform::Point iconAnchor{1000, 752};
   bool suspendRefused = false;
-  // The screen's pixels (0x00RRGGBB), taken when the program first reads the screen at a size.
+  // The screen's pixels (0x00RRGGBB) in screen coordinates, taken when the program first reads the
+  // screen at a size.
   std::function<std::uint32_t(int x, int y)> screenContent = DefaultScreen;
   static std::uint32_t DefaultScreen(int x, int y);  // never black
   // GetWindowDC of the desktop window gives null.
@@ -223,7 +232,10 @@ class FakePlatform final : public platform::Platform {
   platform::Rect ClientRect(platform::Hwnd hwnd) const;
 
   // Drawing.
+  // The desk: every monitor's pixels, from the desk's top-left corner.
   const Surface& Screen();
+  std::vector<platform::Rect> Monitors() const;  // the primary first
+  platform::Rect Desk() const;
   const Surface& BitmapSurface(platform::Hbitmap bitmap) const;
   // The sizes of the bitmaps that have not been deleted, the stock one aside.
   std::vector<std::pair<int, int>> Bitmaps() const;
@@ -290,6 +302,7 @@ class FakePlatform final : public platform::Platform {
                                    std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool SystemParametersInfoA(std::uint32_t action, platform::HighContrast& highContrast) override;
+  bool EnumDisplayMonitors(std::vector<platform::Rect>& monitors) override;
   bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
   bool PeekMessageA(platform::Msg& msg, std::uint32_t removeFlags) override;

@@ -315,6 +315,12 @@ int FakePlatform::GetSystemMetrics(int index) {
   Record(Call("GetSystemMetrics", index));
   if (index == SM_CXSCREEN) return screenWidth;
   if (index == SM_CYSCREEN) return screenHeight;
+  if (index == SM_CMONITORS) return static_cast<int>(Monitors().size());
+  const platform::Rect desk = virtualScreenMissing ? platform::Rect{} : Desk();
+  if (index == SM_XVIRTUALSCREEN) return desk.left;
+  if (index == SM_YVIRTUALSCREEN) return desk.top;
+  if (index == SM_CXVIRTUALSCREEN) return desk.Width();
+  if (index == SM_CYVIRTUALSCREEN) return desk.Height();
   // Icon sizes follow the pixel density, as Windows gives them to a program aware of it.
   if (index == SM_CXICON || index == SM_CYICON) return (32 * pixelsPerInch + 48) / 96;
   if (index == SM_CXSMICON || index == SM_CYSMICON) return (16 * pixelsPerInch + 48) / 96;
@@ -326,6 +332,12 @@ bool FakePlatform::SystemParametersInfoA(std::uint32_t action,
   if (Fails(Call("SystemParametersInfoA", action))) return false;
   if (action != SPI_GETHIGHCONTRAST) return false;
   highContrast.dwFlags = highContrastFlags;
+  return true;
+}
+
+bool FakePlatform::EnumDisplayMonitors(std::vector<platform::Rect>& monitors) {
+  Record(Call("EnumDisplayMonitors", "NULL", "NULL"));
+  monitors = Monitors();
   return true;
 }
 

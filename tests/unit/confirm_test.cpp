@@ -240,6 +240,141 @@ TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
   Exit();
 }
 
+// --- A desk of several monitors ---
+
+struct Desk {
+  const char* name;
+  int width;  // the primary monitor, at 0, 0
+  int height;
+  std::vector<platform::Rect> others;
+  bool virtualScreenMissing;
+  platform::Rect covered;  // what the screen covers
+};
+
+class DeskTest : public ConfirmTest, public testing::WithParamInterface<Desk> {
+ protected:
+  std::vector<int> Bounds(const char* className) const {
+    const platform::WindowParams& params = os.WindowOf(os.Handle(className)).params;
+    return {params.x, params.y, params.width, params.height};
+  }
+};
+
+// The picture is the desk from its corner, dimmed, and black where no monitor shows it; the
+// screen covers the desk, maximised only over one monitor, which is what maximising fills; the
+// panel stands at its place on the primary monitor.
+TEST_P(DeskTest, TheScreenCoversTheDeskWithThePanelOnThePrimaryMonitor) {
+  const Desk& desk = GetParam();
+  os.screenWidth = desk.width;
+  os.screenHeight = desk.height;
+  os.otherMonitors = desk.others;
+  os.virtualScreenMissing = desk.virtualScreenMissing;
+  const platform::Rect c = desk.covered;
+  Start();
+
+  const fake::Surface& picture = Snapshot();
+  ASSERT_EQ(picture.width, c.Width());
+  ASSERT_EQ(picture.height, c.Height());
+  const std::vector<platform::Rect> monitors = os.Monitors();
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      const int atX = c.left + x;
+      const int atY = c.top + y;
+      const bool shown = std::any_of(monitors.begin(), monitors.end(), [&](const auto& m) {
+        return atX >= m.left && atX < m.right && atY >= m.top && atY < m.bottom;
+      });
+      const std::uint32_t expected = y % 2 == 0 || !shown ? kBlack : os.screenContent(atX, atY);
+      ASSERT_EQ(picture.At(x, y), expected) << "at (" << atX << ", " << atY << ")";
+    }
+  }
+
+  ShowScreen("! Logging Off");
+  ASSERT_TRUE(ScreenUp());
+  EXPECT_EQ(Bounds("TForm3"), (std::vector<int>{c.left, c.top, c.Width(), c.Height()}));
+  EXPECT_EQ(os.WindowOf(os.Handle("TForm3")).lastShow,
+            desk.others.empty() ? SW_SHOWMAXIMIZED : SW_SHOW);
+  EXPECT_EQ(Bounds("TPanel"), (std::vector<int>{272 - c.left, 240 - c.top, 265, 89}));
+  // What the screen shows at the desk's far corner, an odd row.
+  const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
+  const int y = (c.Height() - 1) / 2 * 2 - 1;
+  EXPECT_EQ(painted.At(c.Width() - 1, y), picture.At(c.Width() - 1, y));
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DeskTest,
+    testing::Values(
+        Desk{"OneMonitor", 1024, 768, {}, false, {0, 0, 1024, 768}},
+        Desk{"TwoSideBySide", 1920, 1080, {{1920, 0, 3840, 1080}}, false, {0, 0, 3840, 1080}},
+        Desk{"LeftOfThePrimaryAndTaller",
+             1280,
+             1024,
+             {{-1920, 0, 0, 1080}},
+             false,
+             {-1920, 0, 1280, 1080}},
+        Desk{"AboveThePrimaryAndWider",
+             1024,
+             768,
+             {{0, -1024, 1280, 0}},
+             false,
+             {0, -1024, 1280, 768}},
+        Desk{"RightOfThePrimaryAndSmaller",
+             800,
+             600,
+             {{800, 0, 1440, 480}},
+             false,
+             {0, 0, 1440, 600}},
+        Desk{
+            "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
+    [](const testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
+
+// Over several monitors a missing drawing context takes the one-monitor road: the error box, and
+// a white picture, now of the desk's size.
+TEST_F(ConfirmTest, OverSeveralMonitorsWithoutADrawingContextThePictureIsWhite) {
+  os.otherMonitors = {{-1280, 0, 0, 1024}};
+  os.desktopDcRefused = true;
+  Start();
+  ReportedAndStartUpWentOn("Canvas does not allow drawing.");
+  EXPECT_TRUE(os.CallsTo({"LineTo", "StretchBlt"}).empty());
+  const fake::Surface& picture = Snapshot();
+  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(2304, 1024));
+  EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                          [](std::uint32_t pixel) { return pixel == kLight; }));
+  ShutDownIsConfirmedAsUsual();
+  Exit();
+}
+
+// The snapshot is not taken again when the monitors change: the old picture stands where the
+// desk's corner was, unscaled, while the screen covers the desk as it is now, and the panel keeps
+// its place on the primary monitor.
+TEST_F(ConfirmTest, AfterTheMonitorsChangeTheOldPictureKeepsItsPlaceOnTheDesk) {
+  Start();
+  const std::vector<std::uint32_t> atStartUp = Snapshot().pixels;
+  auto showing = [&](int left, int width, int height, int show) {
+    ShowScreen("! Logging Off");
+    const fake::Window& screen = os.WindowOf(os.Handle("TForm3"));
+    EXPECT_EQ((std::vector<int>{screen.params.x, screen.params.y, screen.params.width,
+                                screen.params.height}),
+              (std::vector<int>{left, 0, width, height}));
+    EXPECT_EQ(screen.lastShow, show);
+    EXPECT_EQ(os.WindowOf(os.Handle("TPanel")).params.x, 272 - left);
+    // The primary monitor's part of the old picture, where it was taken.
+    for (auto [x, y] : {std::pair{0, 1}, std::pair{1023, 767}, std::pair{500, 301}}) {
+      EXPECT_EQ(screen.surface.At(x - left, y), atStartUp[y * 1024 + x]) << x << ", " << y;
+    }
+    os.PressKey(VK_ESCAPE);
+    os.Settle();
+  };
+  os.otherMonitors = {{-1280, 0, 0, 1024}};  // a monitor plugged in left of the primary
+  showing(-1280, 2304, 1024, SW_SHOW);
+  os.otherMonitors.clear();
+  showing(0, 1024, 768, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(Snapshot().pixels, atStartUp);
+  EXPECT_EQ(os.CallsTo({"GetWindowDC"}).size(), 1u);
+  Exit();
+}
+
 // --- Focus, keys and closing ---
 
 TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {

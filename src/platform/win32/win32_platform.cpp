@@ -31,6 +31,11 @@ HICON Native(Hicon icon) { return reinterpret_cast<HICON>(static_cast<std::uintp
 RECT Native(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 Rect Portable(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM monitors) {
+  reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(Portable(*rect));
+  return TRUE;
+}
+
 // A copy with the terminating zero that the C strings of the Windows calls need.
 std::string ZeroTerminated(std::string_view text) { return std::string(text); }
 
@@ -255,6 +260,10 @@ bool Win32Platform::SystemParametersInfoA(std::uint32_t action, HighContrast& hi
   if (!::SystemParametersInfoA(action, sizeof value, &value, 0)) return false;
   highContrast.dwFlags = value.dwFlags;
   return true;
+}
+
+bool Win32Platform::EnumDisplayMonitors(std::vector<Rect>& monitors) {
+  return ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
 }
 
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,

@@ -39,6 +39,7 @@ class Win32Platform : public Platform {
   bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message, std::uint32_t action) override;
   int GetSystemMetrics(int index) override;
   bool SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) override;
+  bool EnumDisplayMonitors(std::vector<Rect>& monitors) override;
   bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
                           std::uint32_t exStyle) override;
   bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) override;

@@ -12,6 +12,9 @@
  *                                it), at every depth: hwnd parent visible window-rect
  *                                client-rect class text
  *   dpi                          the screen's pixels per inch (LOGPIXELSY)
+ *   monitors                     the desk as programs see it: one "desk" line with SM_CMONITORS
+ *                                and the virtual screen (left,top,right,bottom), then one
+ *                                "monitor" line per monitor: its rect and 1 for the primary
  *   text-height FACE HEIGHT      the height DrawText's DT_CALCRECT gives "0" on the screen in
  *                                the font FACE of LOGFONT height HEIGHT
  *   tray                         the notification area: one "tray" line with its window, then
@@ -182,6 +185,24 @@ static int dpi(void) {
   print_line("%d\n", GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(NULL, screen);
   return 0;
+}
+
+static BOOL CALLBACK print_monitor(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM unused) {
+  (void)dc, (void)rect, (void)unused;
+  MONITORINFO info = {.cbSize = sizeof info};
+  GetMonitorInfoA(monitor, &info);
+  const RECT* r = &info.rcMonitor;
+  print_line("monitor\t%ld,%ld,%ld,%ld\t%d\n", r->left, r->top, r->right, r->bottom,
+             info.dwFlags & MONITORINFOF_PRIMARY ? 1 : 0);
+  return TRUE;
+}
+
+static int monitors(void) {
+  int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  print_line("desk\t%d\t%d,%d,%d,%d\n", GetSystemMetrics(SM_CMONITORS), left, top,
+             left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+             top + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  return EnumDisplayMonitors(NULL, NULL, print_monitor, 0) ? 0 : 1;
 }
 
 static int text_height(const char* face, int height) {
@@ -407,6 +428,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "children") == 0 && argc > 2)
     return EnumChildWindows((HWND)(ULONG_PTR)strtoull(argv[2], NULL, 16), print_child, 0) ? 0 : 1;
   if (strcmp(command, "dpi") == 0) return dpi();
+  if (strcmp(command, "monitors") == 0) return monitors();
   if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);

@@ -16,7 +16,8 @@ Version WindowsVersion() {
 
 bool WinHelpIsStub() { return WindowsVersion() >= Version(6, 0, 0); }
 
-// The sizes Microsoft documents for each shell: 6.0.6 (Vista) and later take the whole structure.
+// The sizes Microsoft documents for each shell: Vista's, 6.0.6000, and later ones take the whole
+// structure.
 std::uint32_t NotifyIconDataSize() {
   Version shell;
   if (!OS().DllGetVersion("shell32.dll", shell)) return NOTIFYICONDATAA_V1_SIZE;

@@ -59,8 +59,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip ${fil
 # The MSI. Its product and package codes are made from the version and everything that goes into
 # the package, so they change with the content and not with the build. wixl writes a random
 # package code and the time of the build into the summary information, and dates the cabinet's
-# files by their times: the files are dated by SOURCE_DATE_EPOCH, wixl runs under faketime at that
-# time, and msibuild (msitools) then writes the package code.
+# files by their times: the files are dated by SOURCE_DATE_EPOCH, wixl runs under faketime with its
+# clock stopped at that time, and msibuild (msitools) then writes the package code.
 set(content "${CPACK_DUSKTRAY_VERSION}")
 foreach(input "${CPACK_DUSKTRAY_WXS}" "${CPACK_DUSKTRAY_ICON}" ${files})
   if(NOT IS_ABSOLUTE "${input}")
@@ -84,7 +84,11 @@ find_program(msibuild msibuild REQUIRED)
 set(at_epoch)
 if(epoch)
   find_program(faketime faketime REQUIRED)
-  set(at_epoch "${faketime}" "@${epoch}")
+  # faketime's "@" clock starts at that time and runs on, so on a busy machine wixl could read the
+  # next second; a date without "@" stops it there. The date is UTC (TZ, package-dates.cmake), and
+  # string(TIMESTAMP) writes SOURCE_DATE_EPOCH's.
+  string(TIMESTAMP stopped "%Y-%m-%d %H:%M:%S" UTC)
+  set(at_epoch "${faketime}" -f "${stopped}")
   list(TRANSFORM files PREPEND "${stage}/" OUTPUT_VARIABLE staged)
   execute_process(COMMAND touch -d "@${epoch}" ${staged} COMMAND_ERROR_IS_FATAL ANY)
 endif()

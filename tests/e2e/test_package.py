@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import time
@@ -63,9 +64,19 @@ def zip_files(package: Path) -> dict[str, bytes]:
 
 # Without Wine -----------------------------------------------------------------------------------
 
+def slowed_wixl(folder: Path) -> dict[str, str]:
+    """An environment whose wixl is the real one started 1.5 s late, as on a busy machine: the
+    build's clock has gone on past the second it was set to before wixl reads it."""
+    folder.mkdir()
+    wrapper = folder / "wixl"
+    wrapper.write_text(f'#!/bin/sh\nsleep 1.5\nexec {shutil.which("wixl")} "$@"\n')
+    wrapper.chmod(0o755)
+    return clean_env() | {"PATH": f"{folder}{os.pathsep}{os.environ['PATH']}"}
+
+
 def test_two_builds_give_the_same_msi_no_larger_than_the_zip_and_40_kb(msi, tmp_path):
-    for run in ("a", "b"):
-        result = cpack(tmp_path / run, env=clean_env())
+    for run, env in (("a", clean_env()), ("b", slowed_wixl(tmp_path / "slow"))):
+        result = cpack(tmp_path / run, env=env)
         assert result.returncode == 0, result.stdout + result.stderr
         # The package's times are in seconds: the next build is made in another second.
         started = int(time.time())

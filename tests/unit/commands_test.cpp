@@ -362,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
                     HelpCase{"Vista", kWindowsVista, 42, true, false},
                     HelpCase{"Windows10", kWindows10, 33, true, false},
-                    HelpCase{"Windows10PageMissing", kWindows10, ERROR_FILE_NOT_FOUND, true, true},
+                    HelpCase{"Windows10PageMissing", kWindows10, fake::ERROR_FILE_NOT_FOUND, true,
+                             true},
                     // No program opens a page.
                     HelpCase{"Windows10NoBrowser", kWindows10, fake::SE_ERR_NOASSOC, true, true},
                     HelpCase{"Windows10Result32", kWindows10, 32, true, true}),

@@ -198,7 +198,7 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   const fake::DrawnText& title = os.Texts().back();
   EXPECT_EQ(title.text, "! Shutting Down Your Computer");
   EXPECT_EQ(title.rect, (platform::Rect{4, 4, 261, 20}));
-  EXPECT_EQ(title.format & (DT_CENTER | DT_RIGHT), DT_CENTER);
+  EXPECT_EQ(title.format & (DT_CENTER | fake::DT_RIGHT), DT_CENTER);
   EXPECT_EQ(title.font.face, "MS Sans Serif");
   EXPECT_EQ(title.font.height, -13);
   EXPECT_TRUE(title.font.bold);
@@ -408,7 +408,7 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel) << "Enter presses the focused Cancel";
   ShowScreen("! Nothing");
-  os.PressKey(VK_SPACE);
+  os.PressKey(fake::VK_SPACE);
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel);
   Exit();

@@ -79,7 +79,9 @@ TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();
   os.ClearCalls();
   // A double click as the shell reports it: release, double click, release.
-  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) os.TrayMouse(mouse);
+  for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    os.TrayMouse(mouse);
+  }
   os.Settle();
 
   std::vector<std::string> twice = kScreenSaver;
@@ -269,7 +271,7 @@ TEST_P(ShellTest, TheIconIsAddedInItsShellsStructureAndTheMouseWorksAsEver) {
   EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added) << "a new notification area";
 
   os.ClearCalls();
-  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
+  for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
     os.TrayMouse(mouse);
   }
   os.DismissMenu(true);

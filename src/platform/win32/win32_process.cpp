@@ -40,7 +40,8 @@ std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
 
 // shell32 before 4.71 has no DllGetVersion.
 bool Win32Platform::DllGetVersion(std::string_view dll, Version& version) {
-  const auto getVersion = Optional<DLLGETVERSIONPROC>(ZeroTerminated(dll).c_str(), "DllGetVersion");
+  const auto getVersion =
+      LoadSystemProc<DLLGETVERSIONPROC>(ZeroTerminated(dll).c_str(), "DllGetVersion");
   // The first form of the structure, which every DllGetVersion takes.
   DLLVERSIONINFO info{};
   info.cbSize = sizeof info;

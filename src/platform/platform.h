@@ -381,6 +381,7 @@ inline constexpr std::uint32_t TPM_RIGHTBUTTON = 0x0002;
 inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
 
 inline constexpr std::uint32_t NIM_ADD = 0;
+inline constexpr std::uint32_t NIM_MODIFY = 1;
 inline constexpr std::uint32_t NIM_DELETE = 2;
 inline constexpr std::uint32_t NIM_SETFOCUS = 3;
 inline constexpr std::uint32_t NIM_SETVERSION = 4;

@@ -159,6 +159,9 @@ class FakePlatform final : public platform::Platform {
     int failures;
   };
   std::map<std::string, Failing> failingCalls;
+  // Shell_NotifyIconA calls whose recorded text begins with a key time out, counted as above: the
+  // shell does what they ask, and the call answers FALSE.
+  std::map<std::string, Failing> timingOutCalls;
 
   // --- Running the program ---
   void Start(std::function<int(platform::Platform&)> programMain);
@@ -185,8 +188,10 @@ class FakePlatform final : public platform::Platform {
   void AnswerMessageBox(int button = 1);
   // Runs `action` on the program's thread when the event is reached.
   void Do(std::function<void()> action);
-  // Explorer restarted: the icons are gone and "TaskbarCreated" is broadcast.
-  void RecreateTaskbar();
+  // "TaskbarCreated" is broadcast: after Explorer restarted, with the icons gone; after it rebuilt
+  // its notification area (the primary display's scaling changed, a remote session connected),
+  // with every icon still there, where an add fails as under Wine.
+  void RecreateTaskbar(bool iconsKept = false);
   // Windows sends the message to every top-level window of the program, as it does when a
   // setting (WM_SETTINGCHANGE with the SPI_ action) or the colours (WM_SYSCOLORCHANGE) change.
   void Broadcast(std::uint32_t message, std::uintptr_t wParam = 0);
@@ -397,6 +402,8 @@ class FakePlatform final : public platform::Platform {
   // that the call quotes.
   void Record(std::string call);
   bool Fails(const std::string& call);  // records the call
+  // Whether a matching entry of `calls` says this call fails, counting it.
+  static bool Scripted(std::map<std::string, Failing>& calls, const std::string& call);
   void Idle(const char* where);
   void Finish(int exitCode);
   void Queue(Event event);
@@ -407,6 +414,8 @@ class FakePlatform final : public platform::Platform {
   MenuEntry View(platform::Hmenu menu) const;
   // The shell's notification of an event on the icon, in the icon's version.
   void Notify(const platform::NotifyIconData& icon, std::uint32_t event, platform::Point at);
+  // What the shell does for Shell_NotifyIconA, and whether it did it.
+  bool NotifyIcon(std::uint32_t message, const platform::NotifyIconData& data);
   const platform::NotifyIconData* OnlyIcon() const;
   bool FreeMenu(platform::Hmenu menu);
 

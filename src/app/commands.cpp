@@ -192,11 +192,13 @@ void TForm1::MSDOS1Click(TObject*) {
 
 void TForm1::Warn1Click(TObject*) {
   Warn1->Checked = !Warn1->Checked;
+  warnChanged_ = true;
   SaveChanges();
 }
 
 void TForm1::SWW1Click(TObject*) {
   SWW1->Checked = !SWW1->Checked;
+  swwChanged_ = true;
   SaveChanges();
 }
 

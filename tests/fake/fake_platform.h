@@ -268,6 +268,8 @@ class FakePlatform final : public platform::Platform {
   std::optional<RegValue> Value(const std::string& path, const std::string& name) const;
   void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
                 const std::string& data);
+  // Another program deletes the value (an uninstall, the user in another tool).
+  void DeleteValue(const std::string& path, const std::string& name);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
   // A failing Windows: RegCreateKeyExA refuses the key, which RegOpenKeyExA still opens.

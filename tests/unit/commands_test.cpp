@@ -227,6 +227,7 @@ struct Prompt {
   std::string systemDirectory;
   std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
   std::optional<std::string> comspec;
+  std::vector<std::string> files;  // that exist besides command.com
   std::vector<std::string> calls;
 };
 
@@ -238,6 +239,9 @@ TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
   os.fileAttributes.clear();
   if (prompt.commandCom) {
     os.fileAttributes[prompt.systemDirectory + "\\command.com"] = *prompt.commandCom;
+  }
+  for (const std::string& file : prompt.files) {
+    os.fileAttributes[file] = fake::FakePlatform::kArchive;
   }
   os.environment.erase("ComSpec");
   if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
@@ -251,7 +255,19 @@ TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
 std::string Attributes(std::string_view file) { return Call("GetFileAttributesA", Quoted(file)); }
 const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\command.com");
 const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
-const std::string kCmdExe = WinExecCall(Quoted("C:\\WINDOWS\\system32\\cmd.exe"));
+const std::string kCmd = "C:\\WINDOWS\\system32\\cmd.exe";
+const std::string kCmdExe = WinExecCall(Quoted(kCmd));
+const std::string kShell = "C:\\Program Files\\Some Shell\\shell.exe";
+
+// Where there is no command.com: ComSpec, each part before a blank looked at as a file, the
+// longest first, and then the command line run.
+std::vector<std::string> ComSpecRun(const std::vector<std::string>& looked,
+                                    const std::string& run) {
+  std::vector<std::string> calls = {kCommandComAttributes, kComSpec};
+  for (const std::string& part : looked) calls.push_back(Attributes(part));
+  calls.push_back(WinExecCall(run));
+  return calls;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PromptTest,
@@ -259,45 +275,67 @@ INSTANTIATE_TEST_SUITE_P(
         // 32-bit Windows.
         Prompt{"C:\\WINDOWS\\system32",
                fake::FakePlatform::kArchive,
-               "C:\\WINDOWS\\system32\\cmd.exe",
+               kCmd,
+               {kCmd},
                {kCommandComAttributes, kCommandCom}},
         Prompt{"D:\\My Windows\\system32",
                fake::FakePlatform::kArchive,
                std::nullopt,
+               {},
                {Attributes("D:\\My Windows\\system32\\command.com"),
                 WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
-        // 64-bit Windows has none.
-        Prompt{"C:\\WINDOWS\\system32",
-               std::nullopt,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kCommandComAttributes, kComSpec, kCmdExe}},
+        // 64-bit Windows has none: ComSpec, its program's path quoted.
+        Prompt{
+            "C:\\WINDOWS\\system32", std::nullopt, kCmd, {kCmd}, ComSpecRun({kCmd}, Quoted(kCmd))},
         // A folder of that name is no program.
         Prompt{"C:\\WINDOWS\\system32",
                FILE_ATTRIBUTE_DIRECTORY,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kCommandComAttributes, kComSpec, kCmdExe}},
+               kCmd,
+               {kCmd},
+               ComSpecRun({kCmd}, Quoted(kCmd))},
         // Without either, nothing is started.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               std::nullopt,
+               {},
+               {kCommandComAttributes, kComSpec}},
+        // Without the system folder, no command.com of the current drive's root.
         Prompt{
-            "C:\\WINDOWS\\system32", std::nullopt, std::nullopt, {kCommandComAttributes, kComSpec}},
-        // Without the system folder, no command.com of the current drive's
-        // root.
-        Prompt{"",
-               fake::FakePlatform::kArchive,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kComSpec, kCmdExe}},
-        // A ComSpec quoted already, or carrying arguments, is not quoted
-        // again.
+            "", fake::FakePlatform::kArchive, kCmd, {kCmd}, {kComSpec, Attributes(kCmd), kCmdExe}},
+        // A ComSpec quoted already is run as it stands.
         Prompt{
             "C:\\WINDOWS\\system32",
             std::nullopt,
             "\"C:\\Program Files\\Shell\\sh.exe\"",
+            {},
             {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
+        // Arguments after the program: the program's path is quoted, the arguments kept.
         Prompt{"C:\\WINDOWS\\system32",
                std::nullopt,
-               "C:\\WINDOWS\\system32\\cmd.exe /k prompt $g",
-               {kCommandComAttributes, kComSpec,
-                Attributes("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g"),
-                WinExecCall("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g")}}));
+               kCmd + " /k prompt $g",
+               {kCmd},
+               ComSpecRun({kCmd + " /k prompt $g", kCmd + " /k prompt", kCmd + " /k", kCmd},
+                          Quoted(kCmd) + " /k prompt $g")},
+        // A blank in the program's path and arguments after it: the path whole, quoted, where
+        // unquoted "C:\Program.exe" would run first.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               kShell + " /x",
+               {kShell, "C:\\Program.exe"},
+               ComSpecRun({kShell + " /x", kShell}, Quoted(kShell) + " /x")},
+        // Its program gone: no shorter part is run in its place, the line is quoted whole.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               kShell + " /x",
+               {"C:\\Program.exe"},
+               ComSpecRun({kShell + " /x", kShell, "C:\\Program Files\\Some", "C:\\Program"},
+                          Quoted(kShell + " /x"))},
+        // Naming no file at all, a bare name with arguments: quoted whole, never split.
+        Prompt{"C:\\WINDOWS\\system32",
+               std::nullopt,
+               "cmd.exe /k",
+               {},
+               ComSpecRun({"cmd.exe /k", "cmd.exe"}, Quoted("cmd.exe /k"))}));
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();

@@ -416,3 +416,54 @@ def test_the_menu_key_opens_the_menu_at_the_point_the_shell_gives_and_esc_gives_
     wait_for(lambda: not wine.popups(app.process), "the menu to close")
     wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 3, "the focus given back")
     assert app.calls("shell32.Shell_NotifyIconA")[2].startswith(f"{NIM_SETFOCUS:08x},")
+
+
+SCREEN_SAVER = ["00000112", "0000f140", "00000000"]  # WM_SYSCOMMAND, SC_SCREENSAVE, 0
+
+
+def test_a_notification_area_rebuilt_around_the_icon_leaves_it_answering_mouse_and_keys(
+        wine, installed):
+    # Explorer rebuilds its notification area with every icon still in it when the primary
+    # display's scaling changes or a remote session connects; Wine then refuses the add and keeps
+    # sending in the version the icon had.
+    wine.set_relay(include=["shell32.Shell_NotifyIconA", "user32.PostMessageA",
+                            "user32.TrackPopupMenu"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    [icon_window] = wine.icon_windows()
+    assert wine.probe("taskbar-created") == [["broadcast"]]
+
+    wait_for(lambda: len(relay_returns(app.process.trace(), "shell32.Shell_NotifyIconA")) >= 3,
+             "the add again")
+    assert [i.tip for i in wine.tray_icons()] == [TIP]
+
+    menu, _ = app.open_menu()
+    assert menu.captions == MENU
+    app.close_menu()
+    wine.display.click(*app.icon.rect.center)
+
+    def screen_savers(count: int):
+        found = [args.split(",")[1:] for args in app.calls("user32.PostMessageA")
+                 if ",00000112," in args]
+        return found if len(found) >= count else None
+
+    assert wait_for(lambda: screen_savers(1), "the screen saver asked for") == [SCREEN_SAVER]
+
+    # The keyboard: Enter on the icon, then the menu key and Esc.
+    notify(wine, icon_window, NIN_KEYSELECT, app.icon.rect.center)
+    assert wait_for(lambda: screen_savers(2), "the screen saver for Enter") == [SCREEN_SAVER] * 2
+    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
+    [(menu, window)] = wine.wait_popups(app.process)
+    assert menu.captions == MENU
+    assert (window.rect.left, window.rect.top) == (400, 300)
+    assert wine.probe("type", "1b") == [["typed"]]
+    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+    wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 6, "the focus given back")
+    assert app.calls("shell32.Shell_NotifyIconA")[5].startswith(f"{NIM_SETFOCUS:08x},")
+    assert len(app.calls("user32.TrackPopupMenu")) == 2, "one menu each"
+    # Added and given its version; then the add refused, the icon brought up to date and its
+    # version asked for again, which the shell takes; at last the focus.
+    assert [args.split(",")[0] for args in app.calls("shell32.Shell_NotifyIconA")] == [
+        "00000000", f"{NIM_SETVERSION:08x}", "00000000", "00000001", f"{NIM_SETVERSION:08x}",
+        f"{NIM_SETFOCUS:08x}"]
+    assert relay_returns(app.process.trace(), "shell32.Shell_NotifyIconA")[:5] == [
+        "00000001", "00000001", "00000000", "00000001", "00000001"]

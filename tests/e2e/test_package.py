@@ -16,7 +16,7 @@ import pytest
 
 from dusktray import (FOLDER, ICON_FILE, RUN_KEY, TIP, WINDOWS_PATH, Dusktray,
                       assert_shows_icon_frame, icon_in_cell)
-from harness import BUILD, wait_for
+from harness import BUILD, PROBE, wait_for
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
 ZIP = BUILD / "Dusktray-1.0-win32.zip"
@@ -356,3 +356,18 @@ def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
     assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+
+
+def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(wine, msi):
+    assert msiexec(wine, "/i", windows_path(msi), "/qn", "START_WITH_WINDOWS=1")[0] == 0
+    wine.set_relay(include=["kernel32.ExitProcess"], from_include=["Dusktray"])
+    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe", debug=("+relay",))
+    assert app.option_marks() == [True, True]
+    # Wine's msiexec removes the running program's entry and leaves it running.
+    assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    assert app.process.running()
+    wine.run(PROBE, "logoff")
+    assert app.process.exit_code() == 0
+    assert app.calls("kernel32.ExitProcess") == ["00000000"], "the program's own end"
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None

@@ -15,28 +15,32 @@ import pytest
 from harness import BUILD, REPO
 
 DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
+LARGE_ADDRESS_AWARE = 0x0020  # of the file header's characteristics
 SHARED, EXECUTE, WRITE = 0x10000000, 0x20000000, 0x80000000
 
 
 def pe_header(exe):
-    """(time stamp, DllCharacteristics, [(section name, characteristics)])."""
+    """(time stamp, Characteristics, DllCharacteristics, [(section name, characteristics)])."""
     data = exe.read_bytes()
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     assert data[pe:pe + 4] == b"PE\0\0"
-    _, sections, stamp, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+    _, sections, stamp, _, _, optional_size, characteristics = struct.unpack_from(
+        "<HHIIIHH", data, pe + 4)
     optional = pe + 24
     assert struct.unpack_from("<H", data, optional)[0] == 0x10B  # PE32
     dll_characteristics = struct.unpack_from("<H", data, optional + 70)[0]
     table = optional + optional_size
-    return stamp, dll_characteristics, [
+    return stamp, characteristics, dll_characteristics, [
         (data[at:at + 8].rstrip(b"\0").decode(), struct.unpack_from("<I", data, at + 36)[0])
         for at in range(table, table + 40 * sections, 40)]
 
 
 def test_the_exe_is_marked_as_windows_binary_checks_want_it_and_has_no_time_stamp(dusktray_exe):
-    stamp, dll_characteristics, sections = pe_header(dusktray_exe)
+    stamp, characteristics, dll_characteristics, sections = pe_header(dusktray_exe)
     marks = DYNAMIC_BASE | NX_COMPAT | NO_SEH | TERMINAL_SERVER_AWARE
     assert dll_characteristics & marks == marks, f"{dll_characteristics:#06x}"
+    # 4 GB of address space on 64-bit Windows, for the snapshot of a very large desk.
+    assert characteristics & LARGE_ADDRESS_AWARE, f"{characteristics:#06x}"
     assert [name for name, flags in sections if flags & WRITE and flags & (EXECUTE | SHARED)] == []
     assert stamp == 0
 

@@ -156,6 +156,30 @@ TEST_F(ConfirmTest, ABitmapThatCannotBeMadeIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(os.DcCount(), 0);
 }
 
+// Four 8K monitors, two by two, make a desk whose snapshot needs 530 MB, more than a 32-bit
+// process may find in one piece: the form library's box says so once, start-up goes on, and the
+// confirmation screen still covers the desk and confirms, without a picture.
+TEST_F(ConfirmTest, ASnapshotTooLargeForTheProcessIsReportedOnceAndTheProgramRunsOn) {
+  os.screenWidth = 7680;
+  os.screenHeight = 4320;
+  os.otherMonitors = {{7680, 0, 15360, 4320}, {0, 4320, 7680, 8640}, {7680, 4320, 15360, 8640}};
+  os.largestBitmap = 100'000'000;  // 400 MB, what a 2 GB address space may have in one piece
+  Start();
+  ReportedAndStartUpWentOn("Out of system resources.");
+  EXPECT_TRUE(os.CallsTo({"CreateCompatibleBitmap"}).back().ends_with(", 15360, 8640)"));
+  EXPECT_TRUE(os.CallsTo({"GetWindowDC", "StretchBlt", "LineTo"}).empty());
+  ShowScreen("! Shutting Down Your Computer");
+  ASSERT_TRUE(ScreenUp());
+  const platform::WindowParams& screen = os.WindowOf(os.Handle("TForm3")).params;
+  EXPECT_EQ((std::vector<int>{screen.x, screen.y, screen.width, screen.height}),
+            (std::vector<int>{0, 0, 15360, 8640}));
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kShutDown});
+  EXPECT_EQ(os.MessageBoxes().size(), 1u) << "one box for the whole run";
+  Exit();
+}
+
 // --- The layout ---
 
 class LayoutTest : public ConfirmTest, public testing::WithParamInterface<Display> {};

@@ -29,8 +29,13 @@ TTrayIcon::TTrayIcon(TComponent* AOwner)
       taskbarCreated_(os::OS().RegisterWindowMessageA("TaskbarCreated")),
       dataSize_(os::NotifyIconDataSize()),
       askedVersion_(os::NotifyIconVersion(dataSize_)) {
-  // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
-  os::OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
+  // Windows keeps Explorer's broadcast from an elevated process unless it lets the message in:
+  // from Windows 7 on for the icon's window alone; Vista, which cannot name a window, for the whole
+  // process. Earlier Windows filter nothing and have neither function.
+  platform::Platform& os = os::OS();
+  if (!os.ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW)) {
+    os.ChangeWindowMessageFilter(taskbarCreated_, MSGFLT_ADD);
+  }
 }
 
 TTrayIcon::~TTrayIcon() { Release(); }

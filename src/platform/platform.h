@@ -255,6 +255,7 @@ inline constexpr std::uint32_t NIN_SELECT = WM_USER + 0;
 inline constexpr std::uint32_t NIN_KEYSELECT = WM_USER + 1;
 
 inline constexpr std::uint32_t MSGFLT_ALLOW = 1;
+inline constexpr std::uint32_t MSGFLT_ADD = 1;
 
 inline constexpr std::uint32_t MOD_ALT = 0x1;
 inline constexpr std::uint32_t MOD_CONTROL = 0x2;

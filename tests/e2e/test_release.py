@@ -4,6 +4,7 @@ in which time zone the zip was made, and the build's use of a libjpeg already bu
 compiler."""
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -43,6 +44,32 @@ def test_the_exe_is_marked_as_windows_binary_checks_want_it_and_has_no_time_stam
     assert characteristics & LARGE_ADDRESS_AWARE, f"{characteristics:#06x}"
     assert [name for name, flags in sections if flags & WRITE and flags & (EXECUTE | SHARED)] == []
     assert stamp == 0
+
+
+def imports(exe) -> set[str]:
+    """Every function the exe imports, as "user32.dll:EnumDisplayMonitors"."""
+    dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(exe)], check=True,
+                          capture_output=True, text=True).stdout
+    found, dll = set(), None
+    for line in dump[dump.index("The Import Tables"):].splitlines():
+        if "DLL Name:" in line:
+            dll = line.split("DLL Name:")[1].strip().lower()
+        elif dll and re.match(r"^\t[0-9a-f]+\s+\d+\s+\w+$", line):
+            found.add(f"{dll}:{line.split()[-1]}")
+        elif not line.strip():
+            dll = None
+    return found
+
+
+def test_the_functions_that_not_every_windows_has_are_not_imported(dusktray_exe):
+    # Looked up at run time instead, so that the exe still starts where they are missing and the
+    # icon's shell table still serves those Windows.
+    later = {"user32.dll:EnumDisplayMonitors", "user32.dll:ChangeWindowMessageFilter",
+             "user32.dll:ChangeWindowMessageFilterEx", "advapi32.dll:SystemFunction036",
+             "powrprof.dll:GetPwrCapabilities", "shell32.dll:DllGetVersion"}
+    found = imports(dusktray_exe)
+    assert "user32.dll:TrackPopupMenu" in found, "the import table is read"
+    assert found & later == set()
 
 
 def dos_date(epoch):

@@ -286,8 +286,8 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
         wine, installed):
     # An elevated copy would otherwise never hear of a restarted Explorer; Wine has no such
     # filter, so the call itself is what can be seen.
-    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx"],
-                   from_include=["dusktray"])
+    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx",
+                            "user32.ChangeWindowMessageFilter"], from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     app.choose("Exit")
     assert app.process.exit_code() == 0
@@ -298,6 +298,8 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
     [icon_window] = wine.icon_windows()
     assert relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
         f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
+    # Taken, as from Windows 7 on: Vista's filter for the whole process is left alone.
+    assert relay_calls(trace, "user32.ChangeWindowMessageFilter") == []
 
 
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):

@@ -102,6 +102,8 @@ class FakePlatform final : public platform::Platform {
       {"C:\\WINDOWS\\system32\\command.com", kArchive},
       {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
   // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
+  // user32 follows it: ChangeWindowMessageFilter from Vista on, ChangeWindowMessageFilterEx from
+  // Windows 7 on.
   platform::Version windowsVersion = platform::Version(5, 0, 2195);
   // shell32's DllGetVersion: Windows 2000's; none, as before 4.71.
   std::optional<platform::Version> shellVersion = platform::Version(5, 0, 3900);
@@ -120,6 +122,9 @@ class FakePlatform final : public platform::Platform {
   static constexpr std::uint32_t kNoMonitor = 0xFF00FF;
   // As a system before Windows 98 does: 0 for the virtual screen, whatever the monitors.
   bool virtualScreenMissing = false;
+  // As Windows 95 and NT 4 do: no EnumDisplayMonitors, and 0 for the monitor count and the virtual
+  // screen.
+  bool monitorsUnknown = false;
   platform::Point cursor{900, 740};
   // Where the shell places the program's icon, the point it gives with a keyboard notification
   // in version 4.
@@ -135,7 +140,6 @@ class FakePlatform final : public platform::Platform {
   std::int64_t largestBitmap = INT64_MAX;
   // The registry has no room left: a key opens, but no value can be written into it.
   bool registryFull = false;
-  bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   // What SPI_GETHIGHCONTRAST reports; HCF_HIGHCONTRASTON is a contrast theme in force.
   std::uint32_t highContrastFlags = 0;

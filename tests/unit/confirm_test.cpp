@@ -353,6 +353,22 @@ INSTANTIATE_TEST_SUITE_P(
             "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
     [](const testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
 
+// Windows 95 and NT 4 know no monitors: the snapshot and the screen are the one display's.
+TEST_F(ConfirmTest, AWindowsThatKnowsNoMonitorsHasTheOneDisplay) {
+  os.monitorsUnknown = true;
+  Start();
+  EXPECT_TRUE(os.CallsTo({"EnumDisplayMonitors"}).empty());
+  const fake::Surface& picture = Snapshot();
+  EXPECT_EQ((std::vector<int>{picture.width, picture.height}), (std::vector<int>{1024, 768}));
+  EXPECT_EQ(picture.At(5, 1), os.screenContent(5, 1));
+  ShowScreen("! Logging Off");
+  ASSERT_TRUE(ScreenUp());
+  EXPECT_EQ(os.WindowOf(os.Handle("TForm3")).lastShow, SW_SHOWMAXIMIZED);
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
 // Over several monitors a missing drawing context takes the one-monitor road: the error box, and
 // a white picture, now of the desk's size.
 TEST_F(ConfirmTest, OverSeveralMonitorsWithoutADrawingContextThePictureIsWhite) {

@@ -118,14 +118,19 @@ void TTrayIcon::ShowMenu(platform::Point at) {
 // In version 4 the event is the low word of lParam, its high word the icon's id, and wParam holds
 // the point the event concerns; before, lParam is the event alone and the shell gives no point. So
 // each notification says in which version it comes, also from a shell that took version 4 without
-// saying so. The mouse works alike in every version: each left button release is a click
-// (NIN_SELECT, which follows it from version 3 on, is not a second one), and the menu opens at the
-// cursor, on the right button's release in version 0 and on the WM_CONTEXTMENU that follows it
-// from version 3 on, which Shift+F10 and the Applications key send alone, with the icon's point in
-// version 4.
+// saying so, and an event that only version 3 and later send tells version 3 from 0. The mouse
+// works alike in every version: each left button release is a click (NIN_SELECT, which follows it
+// from version 3 on, is not a second one), and the menu opens at the cursor, on the right button's
+// release in version 0 and on the WM_CONTEXTMENU that follows it from version 3 on, which
+// Shift+F10 and the Applications key send alone, with the icon's point in version 4.
 void TTrayIcon::Notify(std::uintptr_t wParam, std::intptr_t lParam) {
-  if (((lParam >> 16) & 0xFFFF) == kIconId) version_ = NOTIFYICON_VERSION_4;
   const auto event = static_cast<std::uint32_t>(lParam & 0xFFFF);
+  if (((lParam >> 16) & 0xFFFF) == kIconId) {
+    version_ = NOTIFYICON_VERSION_4;
+  } else if (version_ == 0 &&
+             (event == NIN_SELECT || event == NIN_KEYSELECT || event == WM_CONTEXTMENU)) {
+    version_ = NOTIFYICON_VERSION;
+  }
   switch (event) {
     case WM_LBUTTONUP:
       Click();

@@ -335,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A busy shell answers NIM_SETVERSION with FALSE once its time-out has passed, yet takes the
 // version: asked again, it says so; where it times out again, its notifications say in which
-// version they come. Either way the mouse and the keys work as ever.
+// version they come, version 3's from its first NIN_SELECT on. Either way the mouse and the keys
+// work as ever.
 struct TimeOutCase {
   const char* name;
   Version windows;
@@ -375,6 +376,8 @@ TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Shells, TimeOutTest,
     testing::Values(TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
+                    TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
+                                fake::FakePlatform::Failing::kForGood},
                     TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},
                     TimeOutCase{"Windows10Always", Version(10, 0, 19045), Version(10, 0, 19041),
                                 fake::FakePlatform::Failing::kForGood}),

@@ -8,7 +8,7 @@ import pytest
 from display import SCREEN
 from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, TIP,
                       WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell)
-from harness import PROBE, wait_for
+from harness import BUILD, PROBE, wait_for
 from registry import RegValue
 from traces import handled_messages, own_lines, relay_calls, relay_returns
 from wine_session import Window
@@ -300,6 +300,26 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
         f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
     # Taken, as from Windows 7 on: Vista's filter for the whole process is left alone.
     assert relay_calls(trace, "user32.ChangeWindowMessageFilter") == []
+
+
+def stack_guard_rva() -> int:
+    """Where the linker put the stack canaries' guard in the image, from its map."""
+    linker_map = (BUILD / "Dusktray.map").read_text()
+    [base] = re.findall(r"__image_base__ = (0x[0-9a-f]+)$", linker_map, re.M)
+    [guard] = re.findall(r"^\s+(0x[0-9a-f]+)\s+__stack_chk_guard$", linker_map, re.M)
+    return int(guard, 16) - int(base, 16)
+
+
+def test_each_start_seeds_the_stack_guard_anew(wine, installed):
+    rva = f"{stack_guard_rva():x}"
+    guards = []
+    for _ in range(2):
+        app = Dusktray(wine, installed)
+        [[guard]] = wine.probe("peek", "Dusktray.exe", rva)
+        guards.append(int(guard, 16))
+        app.choose("Exit")
+        assert app.process.exit_code() == 0
+    assert 0 not in guards and guards[0] != guards[1], guards
 
 
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):

@@ -45,6 +45,8 @@
  *                                Explorer does when it rebuilds the notification area (the
  *                                primary display's scaling changed, a remote session connected);
  *                                prints "broadcast"
+ *   peek EXE RVA                 the 32-bit word at RVA (hex) in the image of the process running
+ *                                EXE, as it is there now, in hex
  *   deny-write ROOT\PATH         leaves only read access on the key (HKCU or HKLM)
  *   hold-hotkey                  registers Alt+3 and prints "hotkey" each time it fires
  *   refuse-end                   a window that answers FALSE to WM_QUERYENDSESSION
@@ -329,6 +331,34 @@ static int tray_reset(const char* exe) {
   return taskbar_created();
 }
 
+static int peek(const char* exe, const char* rva) {
+  DWORD pid = 0;
+  HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {.dwSize = sizeof entry};
+  for (BOOL more = Process32First(processes, &entry); more && !pid;
+       more = Process32Next(processes, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, exe) == 0) pid = entry.th32ProcessID;
+  }
+  CloseHandle(processes);
+  if (!pid) return 1;
+  /* The first module is the image itself, wherever it was loaded. */
+  HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+  MODULEENTRY32 image = {.dwSize = sizeof image};
+  BOOL found = Module32First(modules, &image);
+  CloseHandle(modules);
+  HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
+  DWORD word = 0;
+  SIZE_T read = 0;
+  BOOL done = found && process &&
+              ReadProcessMemory(process, image.modBaseAddr + strtoul(rva, NULL, 16), &word,
+                                sizeof word, &read) &&
+              read == sizeof word;
+  if (process) CloseHandle(process);
+  if (!done) return 1;
+  print_line("%08lx\n", (unsigned long)word);
+  return 0;
+}
+
 static int deny_write(const char* path) {
   HKEY root;
   if (strncmp(path, "HKCU\\", 5) == 0)
@@ -452,6 +482,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "logoff") == 0) return logoff();
   if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
   if (strcmp(command, "taskbar-created") == 0) return taskbar_created();
+  if (strcmp(command, "peek") == 0 && argc > 3) return peek(argv[2], argv[3]);
   if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
   if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
@@ -460,7 +491,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "setting-change") == 0 && argc > 2) return setting_change(argv[2]);
   fprintf(stderr,
           "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|type|"
-          "query-end|close-app|logoff|tray-reset|taskbar-created|deny-write|hold-hotkey|"
+          "query-end|close-app|logoff|tray-reset|taskbar-created|peek|deny-write|hold-hotkey|"
           "refuse-end|"
           "raise-taskbar|syscolors|setting-change\n");
   return 2;

@@ -31,7 +31,7 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
 // Windows XP has no such function.
 bool Win32Platform::ChangeWindowMessageFilter(std::uint32_t message, std::uint32_t flag) {
   using Filter = BOOL(WINAPI*)(UINT, DWORD);
-  static const auto filter = Optional<Filter>("user32.dll", "ChangeWindowMessageFilter");
+  static const auto filter = LoadSystemProc<Filter>("user32.dll", "ChangeWindowMessageFilter");
   return filter && filter(message, flag);
 }
 

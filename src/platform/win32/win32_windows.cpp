@@ -119,7 +119,7 @@ bool Win32Platform::SystemParametersInfoA(std::uint32_t action, HighContrast& hi
 // is the one screen there.
 bool Win32Platform::EnumDisplayMonitors(std::vector<Rect>& monitors) {
   using Enumerate = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
-  static const auto enumerate = Optional<Enumerate>("user32.dll", "EnumDisplayMonitors");
+  static const auto enumerate = LoadSystemProc<Enumerate>("user32.dll", "EnumDisplayMonitors");
   return enumerate && enumerate(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
 }
 

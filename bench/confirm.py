@@ -19,6 +19,9 @@ virtual desktop, which shows one monitor):
 
     /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
                                       [--parts]
+
+Several --exe (builds of the bench from two commits, say) are measured in turn on each desk, each
+in a fresh copy of the same prefix, so that their figures come from one run.
 """
 
 import argparse
@@ -122,19 +125,26 @@ def report(screens, records) -> None:
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--exe", type=Path, default=BUILD / "bench" / "confirm_bench.exe")
+    parser.add_argument("--exe", type=Path, action="append",
+                        help="a build of confirm_bench.exe; repeat for several")
     parser.add_argument("--runs", type=int, default=41)
     parser.add_argument("--parts", action="store_true", help="also take the screen apart")
     args = parser.parse_args()
-    if not args.exe.exists():
-        sys.exit(f"{args.exe} is missing: build the win32 preset first")
+    exes = args.exe or [BUILD / "bench" / "confirm_bench.exe"]
+    for exe in exes:
+        if not exe.exists():
+            sys.exit(f"{exe} is missing: build the win32 preset first")
     with tempfile.TemporaryDirectory(prefix="confirm-bench-") as tmp:
         folder = Path(tmp)
         home, template = folder / "home", folder / "template"
         make_template(template, home, folder)
         for screens in DESKS:
-            report(screens,
-                   measure(template, home, folder, screens, args.exe, args.runs, args.parts))
+            for exe in exes:
+                records = measure(template, home, folder, screens, exe, args.runs, args.parts)
+                if len(exes) > 1:
+                    print(exe)
+                report(screens, records)
+                sys.stdout.flush()
 
 
 if __name__ == "__main__":

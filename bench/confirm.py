@@ -18,7 +18,10 @@ virtual desktop, which shows one monitor):
   parts); the median of the paired differences is what each costs over the bare form.
 
     /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
-                                      [--parts]
+                                      [--parts] [--desk 1920x1080+1920x1080 ...]
+
+Several --exe (builds of the bench from two commits, say) are measured in turn on each desk, each
+in a fresh copy of the same prefix, so that their figures come from one run.
 """
 
 import argparse
@@ -53,6 +56,10 @@ def run_logged(args, env, folder: Path, name: str, timeout: float) -> str:
 
 def desk_label(screens) -> str:
     return " + ".join(f"{width}x{height}" for width, height in screens)
+
+
+def desk_screens(text: str) -> list[tuple[int, int]]:
+    return [tuple(int(n) for n in screen.split("x")) for screen in text.split("+")]
 
 
 def measure(template: Path, home: Path, folder: Path, screens, exe: Path, runs: int,
@@ -122,19 +129,28 @@ def report(screens, records) -> None:
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--exe", type=Path, default=BUILD / "bench" / "confirm_bench.exe")
+    parser.add_argument("--exe", type=Path, action="append",
+                        help="a build of confirm_bench.exe; repeat for several")
     parser.add_argument("--runs", type=int, default=41)
     parser.add_argument("--parts", action="store_true", help="also take the screen apart")
+    parser.add_argument("--desk", action="append", type=desk_screens,
+                        help="only this desk, its monitors left to right: 1920x1080+1920x1080")
     args = parser.parse_args()
-    if not args.exe.exists():
-        sys.exit(f"{args.exe} is missing: build the win32 preset first")
+    exes = args.exe or [BUILD / "bench" / "confirm_bench.exe"]
+    for exe in exes:
+        if not exe.exists():
+            sys.exit(f"{exe} is missing: build the win32 preset first")
     with tempfile.TemporaryDirectory(prefix="confirm-bench-") as tmp:
         folder = Path(tmp)
         home, template = folder / "home", folder / "template"
         make_template(template, home, folder)
-        for screens in DESKS:
-            report(screens,
-                   measure(template, home, folder, screens, args.exe, args.runs, args.parts))
+        for screens in args.desk or DESKS:
+            for exe in exes:
+                records = measure(template, home, folder, screens, exe, args.runs, args.parts)
+                if len(exes) > 1:
+                    print(exe)
+                report(screens, records)
+                sys.stdout.flush()
 
 
 if __name__ == "__main__":

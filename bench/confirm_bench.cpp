@@ -75,10 +75,8 @@ class TBareForm : public forms::TForm {
     using namespace forms;
     FormStyle = fsStayOnTop;
     Color = clBlack;
-    const bool several = Screen::MonitorCount() > 1;
+    const auto [several, desk] = TForm3::CoveredDesk();
     WindowState = several ? wsNormal : wsMaximized;
-    const TRect desk =
-        several ? Screen::DesktopRect() : TRect{0, 0, Screen::Width(), Screen::Height()};
     SetBounds(desk.left, desk.top, desk.Width(), desk.Height());
   }
 };
@@ -130,12 +128,9 @@ std::size_t Resident() {
 // Steps 5 to 7 of the snapshot: the desktop's context copied into the bitmap, each monitor from
 // its place on the desk, then given back.
 double Capture(forms::TBitmap& bitmap) {
-  namespace Screen = forms::Screen;
   platform::Platform& os = os::OS();
   Clock::time_point start = Clock::now();
-  const bool several = Screen::MonitorCount() > 1;
-  const forms::TRect desk =
-      several ? Screen::DesktopRect() : forms::TRect{0, 0, Screen::Width(), Screen::Height()};
+  const auto [several, desk] = TForm3::CoveredDesk();
   std::vector<platform::Rect> monitors;
   if (several) {
     os.EnumDisplayMonitors(monitors);

@@ -98,6 +98,12 @@ class DesktopCanvas {
 
 }  // namespace
 
+TForm3::Desk TForm3::CoveredDesk(std::optional<TRect> primary) {
+  if (Screen::MonitorCount() > 1) return {true, Screen::DesktopRect()};
+  if (primary) return {false, *primary};
+  return {false, {0, 0, Screen::Width(), Screen::Height()}};
+}
+
 // A maximised window fills one monitor, so over several the screen is placed on the whole desk
 // instead. When the desk moves, the screen's parts keep their places on it: the panel its stored
 // place on the primary monitor, the picture the corner of the desk it was taken from.
@@ -116,9 +122,7 @@ void TForm3::Cover(const Desk& desk) {
 // all the steps: under Wine every read is a round trip to its server, and nothing else of the
 // program runs while the snapshot is taken.
 void TForm3::FormCreate(TObject*) {
-  const bool several = Screen::MonitorCount() > 1;
-  const Desk desk{several,
-                  several ? Screen::DesktopRect() : TRect{0, 0, Screen::Width(), Screen::Height()}};
+  const Desk desk = CoveredDesk();
   const int width = desk.rect.Width();
   const int height = desk.rect.Height();
   // The stored places are from the primary display's corner, where the form starts. The picture
@@ -189,8 +193,7 @@ void TForm3::SetTitle(const std::string& title) {
 // Over one monitor the maximised window fills it at whatever size it has now, so only the count
 // of monitors is read again.
 void TForm3::FormShow(TObject*) {
-  const bool several = Screen::MonitorCount() > 1;
-  Cover({several, several ? Screen::DesktopRect() : TRect{0, 0, Width(), Height()}});
+  Cover(CoveredDesk(TRect{0, 0, Width(), Height()}));
   SetFocus();
 }
 

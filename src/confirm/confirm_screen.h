@@ -3,6 +3,8 @@
 // that names the command beside a warning sign and offers OK and Cancel.
 #pragma once
 
+#include <optional>
+
 #include "forms/form.h"
 #include "forms/std_controls.h"
 
@@ -42,16 +44,20 @@ class TForm3 : public forms::TForm {
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
   void Button1Click(forms::TObject* Sender);
 
- protected:
-  void ChooseColors(bool highContrast) override;
-
- private:
   // What the screen covers: the virtual screen when more than one monitor shows the desktop,
-  // else the primary display, as a machine with one monitor always had it.
+  // else the primary display, as a machine with one monitor always had it. Only the count of
+  // monitors is read when the caller gives the primary display's place; the benchmark's forms
+  // cover the same.
   struct Desk {
     bool several;
     forms::TRect rect;
   };
+  static Desk CoveredDesk(std::optional<forms::TRect> primary = {});
+
+ protected:
+  void ChooseColors(bool highContrast) override;
+
+ private:
   void Cover(const Desk& desk);
 };
 

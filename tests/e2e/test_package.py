@@ -323,7 +323,10 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert opened.exit_code() != 0
     assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["1.0.0.0"]
 
-    code, _ = msiexec(wine, "/x", windows_path(msi), "/qn")
+    # Removed as an administrator removes it without the package: by the installed product's
+    # code, the name of its uninstall entry.
+    [key] = uninstall_entries(wine)
+    code, _ = msiexec(wine, "/x", key.rsplit("\\", 1)[1], "/qn")
     assert code == 0
     assert not (wine.prefix / "drive_c" / FOLDER).exists()
     assert start_menu_links(wine) == []

@@ -334,6 +334,36 @@ TEST_P(DeskTest, TheScreenCoversTheDeskWithThePanelOnThePrimaryMonitor) {
   Exit();
 }
 
+// Every showing paints the picture once, with the window's one painting, and nothing under it: a
+// ground filled first or a second painting would cost as much again as the desk has pixels.
+TEST_P(DeskTest, EachShowingPaintsThePictureOnceAndNoGroundUnderIt) {
+  const Desk& desk = GetParam();
+  os.screenWidth = desk.width;
+  os.screenHeight = desk.height;
+  os.otherMonitors = desk.others;
+  os.virtualScreenMissing = desk.virtualScreenMissing;
+  const platform::Rect c = desk.covered;
+  Start();
+  const std::string size = std::to_string(c.Width()) + ", " + std::to_string(c.Height());
+  for (int showing = 0; showing < 2; ++showing) {
+    const std::size_t before = os.Calls().size();
+    ShowScreen("! Logging Off");
+    ASSERT_TRUE(ScreenUp());
+    const std::vector<std::string> calls(os.Calls().begin() + before, os.Calls().end());
+    auto count = [&](const std::string& start, const std::string& part) {
+      return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call.starts_with(start) && call.find(part) != std::string::npos;
+      });
+    };
+    EXPECT_EQ(count(Call("BeginPaint", "TForm3"), ""), 1) << "showing " << showing;
+    EXPECT_EQ(count("StretchBlt(", ", 0, 0, " + size + ", "), 1) << "showing " << showing;
+    EXPECT_EQ(count("FillRect(", "0, 0, " + size), 0) << "showing " << showing;
+    os.PressKey(VK_ESCAPE);
+    os.Settle();
+  }
+  Exit();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DeskTest,
     testing::Values(

@@ -58,7 +58,7 @@ TEST(IconFile, HoldsEverySizeInSixteenColoursTheOriginalFirst) {
   const std::vector<Frame> frames = Frames(ReadFile(DUSKTRAY_ICON_FILE));
   std::vector<int> sizes;
   for (const Frame& frame : frames) sizes.push_back(frame.width);
-  EXPECT_EQ(sizes, (std::vector<int>{32, 16, 20, 24, 40, 48}));
+  EXPECT_EQ(sizes, (std::vector<int>{32, 16, 20, 24, 28, 36, 40, 48}));
 
   const std::vector<Frame> original = Frames(ReadFile(DUSKTRAY_ORIGINAL_ICON_FILE));
   ASSERT_EQ(original.size(), 1u);

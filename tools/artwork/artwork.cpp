@@ -178,6 +178,74 @@ constexpr std::array<std::string_view, 24> kIcon24{
   "...KggggggggggggggggK...",
   "...KKKKKKKKKKKKKKKKKK...",
 };
+constexpr std::array<std::string_view, 28> kIcon28{
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRKKKKKKKKKKKKKKKKKKKKKKRrK",
+  "KRRKWWWWWWWWWYYWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWYWWooooWWYWWWWWKRrK",
+  "KRRKWWWWWWWoYYYYoWWWWWWWKRrK",
+  "KRRKWWWWWWWoYWYYoWWWWWWWKRrK",
+  "KRRKWWWYYWWoYYYYoWWYYWWWKRrK",
+  "KRRKWWWYYWWoYYYYoWWYYWWWKRrK",
+  "KRRKWWWWWWWWoYYoWWWWWWWWKRrK",
+  "KRRKWWWWWYWWoYYoWWYWWWWWKRrK",
+  "KRRKWWWWYWWWoYYoWWWYWWWWKRrK",
+  "KRRKWWWWWWWWgssgWWWWWWWWKRrK",
+  "KRRKWWWWWWWWggggWWWWWWWWKRrK",
+  "KRRKWWWWWWWWgssgWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWKKWWWWWWWWWKRrK",
+  "KRRKKKKKKKKKKKKKKKKKKKKKKRrK",
+  "KRRRRRRRRRRRRRRRRRRRRGGRRRrK",
+  "KrrrrrrrrrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "...........KsssgK...........",
+  "...........KsssgK...........",
+  ".....KKKKKKKKKKKKKKKKKK.....",
+  "....KsssssssssssssssssgK....",
+  "....KggggggggggggggggggK....",
+  "....KKKKKKKKKKKKKKKKKKKK....",
+};
+constexpr std::array<std::string_view, 36> kIcon36{
+  "....................................",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRrK",
+  "KRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRrK",
+  "KRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWYYWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWYWWWooooWWWYWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWYWoYYYYoWYWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWoYWWYYYoWWWWWWWWWWKRrK",
+  "KRRKWWWWWYYWWWoYWYYYYoWWWYYWWWWWKRrK",
+  "KRRKWWWWWYYWWWoYYYYYYoWWWYYWWWWWKRrK",
+  "KRRKWWWWWWWWWWoYYYYYYoWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWoYYYYoWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWYWWoYYoWWYWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWYWWWoYYoWWWYWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWgssgWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWggggWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWgssgWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWKKWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRrK",
+  "KRRKWWWWWWWWWWWWWWWWWWWWWWWWWWWWKRrK",
+  "KRRKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKRrK",
+  "KRRRRRRRRRRRRRRRRRRRRRRRRRRRRGGRRRrK",
+  "KrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrK",
+  ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+  "..............KsssssgK..............",
+  "..............KsssssgK..............",
+  "..............KsssssgK..............",
+  "......KKKKKKKKKKKKKKKKKKKKKKKK......",
+  ".....KsssssssssssssssssssssssgK.....",
+  ".....KsssssssssssssssssssssssgK.....",
+  ".....KggggggggggggggggggggggggK.....",
+  ".....KKKKKKKKKKKKKKKKKKKKKKKKKK.....",
+  "....................................",
+};
 constexpr std::array<std::string_view, 40> kIcon40{
   "........................................",
   ".KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
@@ -283,8 +351,8 @@ void Put32(std::string& out, unsigned v) {
 
 // The frames in the file's order. The 32 x 32 one comes first: a program that shows an icon's
 // first image at 32 pixels shows what it always did.
-const std::array<std::span<const std::string_view>, 6> kIconFrames{kIcon32, kIcon16, kIcon20,
-                                                                   kIcon24, kIcon40, kIcon48};
+const std::array<std::span<const std::string_view>, 8> kIconFrames{
+    kIcon32, kIcon16, kIcon20, kIcon24, kIcon28, kIcon36, kIcon40, kIcon48};
 
 // One 4-bit image of an .ico: the header, the palette, the colour bitmap, then the AND mask that
 // marks the transparent pixels, both bottom-up, each row padded to four bytes.

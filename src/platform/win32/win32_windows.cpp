@@ -35,6 +35,11 @@ void RegisterRoutedClass(const std::string& className) {
                    ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
+  // Each window paints through a drawing context of its own. Under Wine a context of the shared
+  // cache holds on to the surface of the window it last painted, all of that window's pixels,
+  // until a window takes the context again: a full-screen form then paid, while it was shown, for
+  // freeing the surface of another shown before it.
+  windowClass.style = CS_OWNDC;
   windowClass.lpfnWndProc = RoutedWndProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = large;

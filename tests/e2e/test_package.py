@@ -14,15 +14,16 @@ from pathlib import Path
 
 import pytest
 
-from dusktray import (FOLDER, ICON_FILE, RUN_KEY, TIP, WINDOWS_PATH, Dusktray,
-                      assert_shows_icon_frame, icon_in_cell)
+from dusktray import (FOLDER, ICON_FILE, OPTIONS_KEY, RUN_KEY, TIP, Dusktray,
+                      assert_shows_icon_frame, icon_in_cell, wow64_views)
 from harness import BUILD, wait_for
+from registry import RegValue
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
 ZIP = BUILD / "Dusktray-1.0-win32.zip"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+WOW64_UNINSTALL_KEY = r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
-ENTRY = f'"{WINDOWS_PATH}"'  # WinMenu as the program's own option writes it
 FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
 LATER_VERSION_MESSAGE = "A later version of Dusktray is already installed."
 
@@ -194,17 +195,26 @@ def windows_path(path: Path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
-def uninstall_entries(wine) -> dict[str, dict[str, str]]:
-    """The uninstall entries named Dusktray: key -> {value name: data}."""
-    _, out = wine.run("reg", "query", UNINSTALL_KEY, "/s")
-    entries: dict[str, dict[str, str]] = {}
-    values: dict[str, str] = {}
-    for line in out.splitlines():
-        if line.startswith("HKEY_"):
-            values = entries.setdefault(line.strip(), {})
-        elif line.startswith("    "):
-            fields = line[4:].split("    ", 2)
-            values[fields[0]] = fields[2] if len(fields) == 3 else ""
+def install_folder(wine) -> Path:
+    """Where the package installs the program: Program Files\\Dusktray, on 64-bit Windows the
+    32-bit programs' Program Files (x86)\\Dusktray."""
+    return wine.prefix / "drive_c" / ("Program Files (x86)/Dusktray" if wine.bits == 64 else FOLDER)
+
+
+def installed_exe(wine) -> str:
+    """The installed program's Windows path."""
+    return "C:\\" + str((install_folder(wine) / "Dusktray.exe").relative_to(
+        wine.prefix / "drive_c")).replace("/", "\\")
+
+
+def entry(wine) -> str:
+    """WinMenu as the program's own option writes it for the installed program."""
+    return f'"{installed_exe(wine)}"'
+
+
+def uninstall_entries(wine, key: str = UNINSTALL_KEY, view: int | None = None):
+    """The uninstall entries named Dusktray below `key`: key -> {value name: data}."""
+    entries = wine.registry.tree(key, view)
     return {key: v for key, v in entries.items() if v.get("DisplayName") == "Dusktray"}
 
 
@@ -240,7 +250,7 @@ def start_menu_links(wine) -> list[Path]:
 
 
 def installed_files(wine) -> dict[str, bytes]:
-    folder = wine.prefix / "drive_c" / FOLDER
+    folder = install_folder(wine)
     return {p.name: p.read_bytes() for p in folder.iterdir()} if folder.exists() else {}
 
 
@@ -276,11 +286,18 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert installed_files(wine) == zip_files(ZIP)
     [link] = start_menu_links(wine)
     target, working = shortcut_target(link.read_bytes())
-    assert (target, working.rstrip("\\")) == (WINDOWS_PATH, WINDOWS_PATH.rsplit("\\", 1)[0])
-    assert wine.registry.query(RUN_KEY, "WinMenu").data == ENTRY
+    exe_path = installed_exe(wine)
+    assert (target, working.rstrip("\\")) == (exe_path, exe_path.rsplit("\\", 1)[0])
+    assert wine.registry.query(RUN_KEY, "WinMenu").data == entry(wine)
+    if wine.bits == 64:
+        # Where 32-bit programs' entries are, which Windows reads at log-on too; none of them in
+        # the native view.
+        assert uninstall_entries(wine, view=64) == {}
+        assert len(uninstall_entries(wine, WOW64_UNINSTALL_KEY, view=64)) == 1
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (RegValue("REG_SZ", entry(wine)), None)
 
     # The installed program, started from its folder, shows its icon and its ticked option.
-    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe")
+    app = Dusktray(wine, install_folder(wine) / "Dusktray.exe")
     icon = icon_in_cell(app.icon.rect)
     wine.display.wait_screen(
         lambda s: s.pixel(*icon.center) != s.pixel(icon.left - 1, icon.top - 1),
@@ -292,7 +309,7 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     wine.wait_no_tray_icon(TIP)
 
     # The same version again repairs: a lost help page comes back, and there is still one entry.
-    (wine.prefix / "drive_c" / FOLDER / "Dkthelp.htm").unlink()
+    (install_folder(wine) / "Dkthelp.htm").unlink()
     code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
     assert code == 0
     assert installed_files(wine) == zip_files(ZIP)
@@ -313,19 +330,21 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
 
     code, _ = msiexec(wine, "/x", windows_path(msi), "/qn")
     assert code == 0
-    assert not (wine.prefix / "drive_c" / FOLDER).exists()
+    assert not install_folder(wine).exists()
     assert start_menu_links(wine) == []
     assert not published.parent.exists()
     assert uninstall_entries(wine) == {}
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    if wine.bits == 64:
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (None, None)
 
 
 OTHER_COPY = r'"C:\Dusktray\Dusktray.exe"'
 
 
 def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine, msi):
-    wine.registry.add(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu", "Show Warnings")
-    for winmenu, left in [(ENTRY, None), (OTHER_COPY, OTHER_COPY)]:
+    wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
+    for winmenu, left in [(entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
         code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
         assert code == 0
         assert wine.registry.query(RUN_KEY, "WinMenu") is None, "written only when asked"
@@ -335,13 +354,13 @@ def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine
         assert code == 0
         value = wine.registry.query(RUN_KEY, "WinMenu")
         assert (value and value.data) == left, winmenu
-    assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is not None
 
 
 def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
         wine, msi, earlier_msi):
     assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn")[0] == 0
-    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe")
+    app = Dusktray(wine, install_folder(wine) / "Dusktray.exe")
     app.choose("Options", "Show Warnings")
     # Wine's msiexec has no Restart Manager: it replaces the running program's files and leaves
     # the program running.
@@ -350,9 +369,9 @@ def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
     assert app.process.running()
     # What Windows Installer has Restart Manager send; the program ends as at a session end,
     # saving its options on the way: a SetMenu deleted behind its back is written again.
-    assert wine.registry.delete(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu")
+    assert wine.registry.delete(OPTIONS_KEY, "SetMenu")
     answers = [f[2] for f in wine.probe("close-app", "Dusktray.exe") if f[0] == "query"]
     assert answers and set(answers) == {"1"}
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
-    assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is not None

@@ -142,6 +142,14 @@ class Platform {
   virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
   virtual std::string GetSystemDirectoryA() = 0;
   virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
+  // IsWow64Process of this process: whether a 64-bit Windows runs it, a 32-bit program, under
+  // WOW64. Looked up at run time: false where kernel32 has none (before XP SP2) or it fails.
+  virtual bool IsWow64Process(bool& wow64) = 0;
+  // This thread's file-system redirection under WOW64, switched off and put back with the value
+  // the first gave. Looked up at run time: false where kernel32 has none (32-bit Windows) or it
+  // fails.
+  virtual bool Wow64DisableWow64FsRedirection(void*& oldValue) = 0;
+  virtual bool Wow64RevertWow64FsRedirection(void* oldValue) = 0;
   // The low byte is the major version, the next the minor one; the high word the build number.
   virtual std::uint32_t GetVersion() = 0;
   // DllGetVersion of a system DLL that is loaded already: false where the DLL has none (shell32

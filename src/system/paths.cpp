@@ -25,6 +25,39 @@ std::string SystemFile(const std::string& name) {
   return folder.empty() ? folder : folder + "\\" + name;
 }
 
+bool UnderWow64() {
+  bool wow64 = false;
+  return forms::OS().IsWow64Process(wow64) && wow64;
+}
+
+void RunNativeSystemProgram(const std::string& name, const std::string& arguments) {
+  platform::Platform& os = forms::OS();
+  std::string folder = os.GetSystemDirectoryA();
+  if (folder.empty()) return;
+  // Sysnative sits in the Windows folder beside system32, the system folder's parent; a folder
+  // without one would make the name relative.
+  std::size_t parent = folder.find_last_of('\\');
+  std::string native = folder.substr(0, parent + 1) + "Sysnative\\" + name;
+  if (parent != std::string::npos && IsFile(native)) {
+    os.WinExec(ProgramWord(native) + arguments, SW_SHOWNORMAL);
+    return;
+  }
+  // Where the redirection cannot be switched off, the 32-bit program is still a start.
+  void* redirection = nullptr;
+  bool off = os.Wow64DisableWow64FsRedirection(redirection);
+  os.WinExec(ProgramWord(folder + "\\" + name) + arguments, SW_SHOWNORMAL);
+  if (off) os.Wow64RevertWow64FsRedirection(redirection);
+}
+
+void RunSystemProgram(const std::string& name, const std::string& arguments) {
+  if (UnderWow64()) {
+    RunNativeSystemProgram(name, arguments);
+    return;
+  }
+  std::string program = SystemFile(name);
+  if (!program.empty()) forms::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
+}
+
 bool IsFile(const std::string& path) {
   if (path.empty()) return false;
   std::uint32_t attributes = forms::OS().GetFileAttributesA(path);

@@ -12,6 +12,9 @@ class Win32Platform : public Platform {
   std::string GetEnvironmentVariableA(std::string_view name) override;
   std::string GetSystemDirectoryA() override;
   std::uint32_t GetFileAttributesA(std::string_view fileName) override;
+  bool IsWow64Process(bool& wow64) override;
+  bool Wow64DisableWow64FsRedirection(void*& oldValue) override;
+  bool Wow64RevertWow64FsRedirection(void* oldValue) override;
   std::uint32_t GetVersion() override;
   bool DllGetVersion(std::string_view dll, Version& version) override;
   std::uint32_t GetTickCount() override;

@@ -184,10 +184,12 @@ def test_signed_packages_verify_and_a_wrong_password_signs_nothing(msi, tmp_path
 # Under Wine -------------------------------------------------------------------------------------
 
 def msiexec(wine, *args: str) -> tuple[int, str]:
-    """Runs msiexec with a verbose log; returns its exit code and the log."""
+    """Runs the system's msiexec, 64-bit on 64-bit Windows as there, with a verbose log; returns
+    its exit code and the log."""
     count = len(list(wine.folder.glob("msiexec-*.log")))
     log = wine.folder / f"msiexec-{count + 1}.log"
-    code, _ = wine.run("msiexec", *args, "/l*v", f"Z:{log}".replace("/", "\\"), timeout=180)
+    code, _ = wine.run("msiexec", *args, "/l*v", f"Z:{log}".replace("/", "\\"), timeout=180,
+                       native=True)
     return code, log.read_text(errors="replace") if log.exists() else ""
 
 
@@ -207,7 +209,7 @@ def installed_exe(wine) -> str:
         wine.prefix / "drive_c")).replace("/", "\\")
 
 
-def entry(wine) -> str:
+def run_entry(wine) -> str:
     """WinMenu as the program's own option writes it for the installed program."""
     return f'"{installed_exe(wine)}"'
 
@@ -288,13 +290,13 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     target, working = shortcut_target(link.read_bytes())
     exe_path = installed_exe(wine)
     assert (target, working.rstrip("\\")) == (exe_path, exe_path.rsplit("\\", 1)[0])
-    assert wine.registry.query(RUN_KEY, "WinMenu").data == entry(wine)
+    assert wine.registry.query(RUN_KEY, "WinMenu").data == run_entry(wine)
     if wine.bits == 64:
         # Where 32-bit programs' entries are, which Windows reads at log-on too; none of them in
         # the native view.
         assert uninstall_entries(wine, view=64) == {}
         assert len(uninstall_entries(wine, WOW64_UNINSTALL_KEY, view=64)) == 1
-        assert wow64_views(wine, RUN_KEY, "WinMenu") == (RegValue("REG_SZ", entry(wine)), None)
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (RegValue("REG_SZ", run_entry(wine)), None)
 
     # The installed program, started from its folder, shows its icon and its ticked option.
     app = Dusktray(wine, install_folder(wine) / "Dusktray.exe")
@@ -319,7 +321,7 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     # person who opens the package (which Wine's log does not hold).
     code, _ = msiexec(wine, "/i", windows_path(earlier_msi), "/qn")
     assert code != 0
-    opened = wine.start("msiexec", "/i", windows_path(earlier_msi))
+    opened = wine.start("msiexec", "/i", windows_path(earlier_msi), native=True)
     box = wait_for(lambda: next((w for w in wine.windows() if w.visible and w.cls == "#32770"
                                  and w.exe.lower() == "msiexec.exe"), None),
                    "the installer's message")
@@ -344,7 +346,7 @@ OTHER_COPY = r'"C:\Dusktray\Dusktray.exe"'
 
 def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine, msi):
     wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
-    for winmenu, left in [(entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
+    for winmenu, left in [(run_entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
         code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
         assert code == 0
         assert wine.registry.query(RUN_KEY, "WinMenu") is None, "written only when asked"

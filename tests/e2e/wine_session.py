@@ -236,9 +236,10 @@ class WineSession:
         self.processes.append(process)
         return process
 
-    def run(self, exe, *args, timeout: float = DEADLINE, debug=()) -> tuple[int, str]:
+    def run(self, exe, *args, timeout: float = DEADLINE, debug=(),
+            native: bool = False) -> tuple[int, str]:
         """Runs a program to its end; returns its exit code and standard output."""
-        process = self.start(exe, *args, debug=debug)
+        process = self.start(exe, *args, debug=debug, native=native)
         return process.exit_code(timeout), process.output()
 
     def probe(self, *args, timeout: float = DEADLINE) -> list[list[str]]:

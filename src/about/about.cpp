@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "forms/os.h"
+#include "os/os.h"
 
 extern const unsigned char logo_jpg[];
 extern const std::size_t logo_jpg_size;
@@ -75,7 +75,7 @@ void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
 
 // Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.
 void TAboutBox::HomeButtonClick(TObject*) {
-  OS().ShellExecuteA({}, "open", DUSKTRAY_HOME_PAGE, nullptr, nullptr, SW_SHOWNORMAL);
+  os::OS().ShellExecuteA({}, "open", DUSKTRAY_HOME_PAGE, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TAboutBox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }

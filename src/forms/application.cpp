@@ -1,6 +1,5 @@
 #include "forms/application.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "forms/exception.h"
@@ -12,21 +11,6 @@ namespace forms {
 using namespace platform::win;
 
 TApplication* Application = nullptr;
-
-platform::Platform& OS() { return Application->os_; }
-
-// The first buffer holds any path of the old limit; a path that fills a buffer may have been cut,
-// so it is read again with twice the room, up to the longest path Windows has.
-std::string ModuleFileName() {
-  constexpr std::uint32_t kLongestPath = 32767;
-  std::uint32_t size = 261;
-  std::string path = OS().GetModuleFileNameA(size);
-  while (path.size() >= size && size < kLongestPath) {
-    size = std::min(size * 2, kLongestPath);
-    path = OS().GetModuleFileNameA(size);
-  }
-  return path;
-}
 
 namespace {
 
@@ -40,8 +24,9 @@ std::string ProgramName(const std::string& path) {
 }  // namespace
 
 TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os) {
+  os::Use(os);
   Application = this;
-  title_ = ProgramName(ModuleFileName());
+  title_ = ProgramName(os::ModuleFileName());
   int x = os_.GetSystemMetrics(SM_CXSCREEN) / 2;
   int y = os_.GetSystemMetrics(SM_CYSCREEN) / 2;
   try {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/os.h"
 #include "forms/window.h"
+#include "os/os.h"
 
 namespace forms {
 
@@ -86,8 +86,6 @@ class TApplication : public TComponent, public TWindowHost {
   // The innermost modal display on screen, or null.
   TForm* ModalForm() const;
   void Box(const std::string& text, std::uint32_t type);
-
-  friend platform::Platform& OS();
 
   platform::Platform& os_;
   std::string title_;

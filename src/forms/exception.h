@@ -13,11 +13,6 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
-class ERegistryException : public Exception {
- public:
-  using Exception::Exception;
-};
-
 class EInvalidOperation : public Exception {
  public:
   using Exception::Exception;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "forms/os.h"
+#include "os/os.h"
 
 namespace forms {
 

@@ -1,10 +1,10 @@
 #include "system/paths.h"
 
-#include "forms/os.h"
+#include "os/os.h"
 
 using namespace platform::win;
 
-std::string ProgramFile() { return forms::ModuleFileName(); }
+std::string ProgramFile() { return os::ModuleFileName(); }
 
 namespace {
 
@@ -21,17 +21,17 @@ std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
 std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 
 std::string SystemFile(const std::string& name) {
-  std::string folder = forms::OS().GetSystemDirectoryA();
+  std::string folder = os::OS().GetSystemDirectoryA();
   return folder.empty() ? folder : folder + "\\" + name;
 }
 
 bool UnderWow64() {
   bool wow64 = false;
-  return forms::OS().IsWow64Process(wow64) && wow64;
+  return os::OS().IsWow64Process(wow64) && wow64;
 }
 
 void RunNativeSystemProgram(const std::string& name, const std::string& arguments) {
-  platform::Platform& os = forms::OS();
+  platform::Platform& os = os::OS();
   std::string folder = os.GetSystemDirectoryA();
   if (folder.empty()) return;
   // Sysnative sits in the Windows folder beside system32, the system folder's parent; a folder
@@ -55,12 +55,12 @@ void RunSystemProgram(const std::string& name, const std::string& arguments) {
     return;
   }
   std::string program = SystemFile(name);
-  if (!program.empty()) forms::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
+  if (!program.empty()) os::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
 }
 
 bool IsFile(const std::string& path) {
   if (path.empty()) return false;
-  std::uint32_t attributes = forms::OS().GetFileAttributesA(path);
+  std::uint32_t attributes = os::OS().GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -417,7 +417,7 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
 TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
   Start();
   ShowScreen("! Rebooting Your System");
-  os.Do([] { forms::OS().SetFocus(Form3->Handle()); });
+  os.Do([] { os::OS().SetFocus(Form3->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, forms::mrOk);

@@ -231,7 +231,7 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   EXPECT_EQ(visited, (std::vector<platform::Hwnd>{Button("Help"), Button("OK"), Button("Cancel"),
                                                   Button("Help")}));
   // With the focus on no button, the default one looks it.
-  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
+  os.Do([this] { os::OS().SetFocus(form->Handle()); });
   os.Settle();
   EXPECT_EQ(looksDefault(), std::vector{Button("OK")});
   End();
@@ -263,7 +263,7 @@ TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
 TEST_F(ControlsTest, EnterOutsideAnyButtonPressesTheDefaultAndEscTheCancelButton) {
   Start();
   ShowModal();
-  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
+  os.Do([this] { os::OS().SetFocus(form->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, mrOk);

@@ -3,11 +3,30 @@
 
 #include <optional>
 
+#include "os/os.h"
+#include "os/registry.h"
 #include "program_fixture.h"
+#include "settings/options_store.h"
 
 using namespace platform::win;
 
 namespace {
+
+// The store stands on the platform alone: no application object, no program running.
+TEST(OptionsStoreTest, SavesAndReadsBothBackOnThePlatformAlone) {
+  fake::FakePlatform platform;
+  os::Use(platform);
+  EXPECT_FALSE(options_store::WarningsOff());
+  EXPECT_FALSE(options_store::StartsWithWindows());
+  EXPECT_TRUE(options_store::Save(false, true));
+  EXPECT_TRUE(options_store::WarningsOff());
+  EXPECT_TRUE(options_store::StartsWithWindows());
+  EXPECT_EQ(platform.Value(kRunKey, "WinMenu")->data, "\"" + platform.modulePath + "\"" + '\0');
+  EXPECT_EQ(platform.OpenKeyCount(), 0);
+
+  platform.registryFull = true;
+  EXPECT_THROW((void)options_store::Save(false, false), os::ERegistryException);
+}
 
 class SettingsTest : public ProgramTest {
  protected:

@@ -14,6 +14,10 @@ std::string ProgramFolder() {
   return programFile.substr(0, programFile.find_last_of("\\:") + 1);
 }
 
+void Start(const std::string& program, const std::string& arguments) {
+  os::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
+}
+
 }  // namespace
 
 std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
@@ -39,13 +43,13 @@ void RunNativeSystemProgram(const std::string& name, const std::string& argument
   std::size_t parent = folder.find_last_of('\\');
   std::string native = folder.substr(0, parent + 1) + "Sysnative\\" + name;
   if (parent != std::string::npos && IsFile(native)) {
-    os.WinExec(ProgramWord(native) + arguments, SW_SHOWNORMAL);
+    Start(native, arguments);
     return;
   }
   // Where the redirection cannot be switched off, the 32-bit program is still a start.
   void* redirection = nullptr;
   bool off = os.Wow64DisableWow64FsRedirection(redirection);
-  os.WinExec(ProgramWord(folder + "\\" + name) + arguments, SW_SHOWNORMAL);
+  Start(folder + "\\" + name, arguments);
   if (off) os.Wow64RevertWow64FsRedirection(redirection);
 }
 
@@ -55,7 +59,7 @@ void RunSystemProgram(const std::string& name, const std::string& arguments) {
     return;
   }
   std::string program = SystemFile(name);
-  if (!program.empty()) os::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
+  if (!program.empty()) Start(program, arguments);
 }
 
 bool IsFile(const std::string& path) {

@@ -57,6 +57,7 @@ bool Win32Platform::Wow64RevertWow64FsRedirection(void* oldValue) {
   static const auto revert = Optional<Revert>("kernel32.dll", "Wow64RevertWow64FsRedirection");
   return revert && revert(oldValue);
 }
+
 std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
 
 // shell32 before 4.71 has no DllGetVersion.

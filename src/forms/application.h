@@ -25,7 +25,6 @@ class TApplication : public TComponent, public TWindowHost {
 
   platform::Hwnd Handle() const { return WindowHandle(); }
 
-  const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
   std::string HelpFile;
   THelpEvent OnHelp;
@@ -87,7 +86,6 @@ class TApplication : public TComponent, public TWindowHost {
   TForm* ModalForm() const;
   void Box(const std::string& text, std::uint32_t type);
 
-  platform::Platform& os_;
   std::string title_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;

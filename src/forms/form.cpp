@@ -16,7 +16,7 @@ namespace {
 
 // An error raised while a form is made or destroyed is reported, and the form goes on.
 template <class Step>
-void Guarded(const Step& step) {
+void RunReportingErrors(const Step& step) {
   try {
     step();
   } catch (const std::exception& error) {
@@ -64,16 +64,16 @@ TForm::~TForm() { DestroyWnd(); }
 
 // Each step goes on after an error of the one before: the form is used as it is then.
 void TForm::AfterConstruction() {
-  Guarded([this] { ScaleForDensity(); });
-  Guarded([this] { LoadedAll(); });
-  Guarded([this] {
+  RunReportingErrors([this] { ScaleForDensity(); });
+  RunReportingErrors([this] { LoadedAll(); });
+  RunReportingErrors([this] {
     if (OnCreate) OnCreate(this);
   });
 }
 
 void TForm::BeforeDestruction() {
   if (visible_) Hide();
-  Guarded([this] {
+  RunReportingErrors([this] {
     if (OnDestroy) OnDestroy(this);
   });
 }

@@ -85,7 +85,7 @@ void TCanvas::RequirePen() {
   TPen pen = Pen;
   if (pen.Style == psDot && Brush.Style == bsSolid && Brush.Color == pen.Color) pen.Style = psSolid;
   if (pen_ != platform::Hpen{} && penInForce_ == pen) return;
-  int style = pen.Style == psDot ? PS_DOT : pen.Style == psClear ? PS_NULL : PS_SOLID;
+  int style = pen.Style == psDot ? PS_DOT : PS_SOLID;
   Select(pen_, originalPen_, os::OS().CreatePen(style, pen.Width, ColorToRGB(pen.Color)));
   penInForce_ = pen;
 }
@@ -135,7 +135,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   platform::Hdc to = Handle();
   platform::Hdc from = source.Handle();
   os::OS().StretchBlt(to, dest.left, dest.top, dest.Width(), dest.Height(), from, sourceRect.left,
-                      sourceRect.top, sourceRect.Width(), sourceRect.Height(), CopyMode);
+                      sourceRect.top, sourceRect.Width(), sourceRect.Height(), SRCCOPY);
 }
 
 void TCanvas::DrawIcon(const TRect& dest, platform::Hicon icon) {

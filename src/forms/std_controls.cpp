@@ -60,7 +60,7 @@ void TLabel::Paint(TCanvas& canvas) {
   if (caption_.empty()) return;
   canvas.Brush.Style = bsClear;
   canvas.Font = Font();
-  constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_CENTER};
   canvas.DrawText(rect, caption_, TextFormat() | kAlignments[alignment_]);
 }
 

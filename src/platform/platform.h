@@ -160,7 +160,6 @@ inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
-inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
@@ -168,7 +167,6 @@ inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
 inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
-inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 
@@ -182,12 +180,10 @@ inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
 inline constexpr std::uintptr_t IDI_APPLICATION = 32512;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
-inline constexpr std::uintptr_t WA_ACTIVE = 1;
 
 inline constexpr std::uintptr_t VK_TAB = 0x09;
 inline constexpr std::uintptr_t VK_RETURN = 0x0D;
 inline constexpr std::uintptr_t VK_ESCAPE = 0x1B;
-inline constexpr std::uintptr_t VK_SPACE = 0x20;
 
 inline constexpr std::uint32_t BN_CLICKED = 0;
 inline constexpr std::uint32_t BN_SETFOCUS = 6;
@@ -297,14 +293,12 @@ inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DOT = 2;
-inline constexpr int PS_NULL = 5;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 
 inline constexpr std::uint32_t DT_LEFT = 0x0000;
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
-inline constexpr std::uint32_t DT_RIGHT = 0x0002;
 inline constexpr std::uint32_t DT_VCENTER = 0x0004;
 inline constexpr std::uint32_t DT_WORDBREAK = 0x0010;
 inline constexpr std::uint32_t DT_SINGLELINE = 0x0020;
@@ -321,9 +315,6 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;
-inline constexpr long ERROR_FILE_NOT_FOUND = 2;
-inline constexpr long ERROR_ACCESS_DENIED = 5;
-inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
 inline constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;

@@ -242,7 +242,7 @@ TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
   os.Do([this] { form->Show(); });
   os.Settle();
   ASSERT_EQ(os.Focus(), Button("Help"));
-  os.PressKey(VK_SPACE);
+  os.PressKey(fake::VK_SPACE);
   os.Settle();
   EXPECT_EQ(form->helpClicks, 1);
   os.Do([this] { form->Hide(); });

@@ -191,7 +191,7 @@ struct RunKey {
   bool winMenu;
 };
 
-std::string RunKeyName(const testing::TestParamInfo<RunKey>& info) { return info.param.name; }
+void PrintTo(const RunKey& runKey, std::ostream* out) { *out << runKey.name; }
 
 class UnsavedRunKeyTest : public SettingsTest, public testing::WithParamInterface<RunKey> {
  protected:
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunKey{.name = "TickedWithoutWinMenu", .fullAccessRefused = true, .winMenu = false},
         RunKey{.name = "UntickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
-    RunKeyName);
+    testing::PrintToStringParamName());
 
 class AgreeingTickTest : public UnsavedRunKeyTest {};
 
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .winMenu = true},
                     RunKey{
                         .name = "TickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
-    RunKeyName);
+    testing::PrintToStringParamName());
 
 // The session's end saves without a box: nobody would answer it, and it would hold the end up.
 TEST_F(SettingsTest, TheSessionsEndSavesADisagreeingTickWithoutABox) {

@@ -24,7 +24,7 @@ std::uint32_t Win32Platform::RegisterWindowMessageA(std::string_view name) {
 bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
                                                 std::uint32_t action) {
   using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  static const auto filter = Optional<Filter>("user32.dll", "ChangeWindowMessageFilterEx");
+  static const auto filter = LoadSystemProc<Filter>("user32.dll", "ChangeWindowMessageFilterEx");
   return filter && filter(Native(hwnd), message, action, nullptr);
 }
 

@@ -42,7 +42,7 @@ inline std::string ZeroTerminated(std::string_view text) { return std::string(te
 // they are missing: null then. A DLL that the program has not loaded yet is loaded from the system
 // folder, never from beside the program or the current folder.
 template <typename Function>
-Function Optional(const char* dll, const char* function) {
+Function LoadSystemProc(const char* dll, const char* function) {
   HMODULE module = ::GetModuleHandleA(dll);
   if (!module) {
     char folder[MAX_PATH];

@@ -39,7 +39,7 @@ std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
 
 bool Win32Platform::IsWow64Process(bool& wow64) {
   using IsWow64 = BOOL(WINAPI*)(HANDLE, PBOOL);
-  static const auto isWow64 = Optional<IsWow64>("kernel32.dll", "IsWow64Process");
+  static const auto isWow64 = LoadSystemProc<IsWow64>("kernel32.dll", "IsWow64Process");
   BOOL answer = FALSE;
   if (!isWow64 || !isWow64(::GetCurrentProcess(), &answer)) return false;
   wow64 = answer != FALSE;
@@ -48,13 +48,15 @@ bool Win32Platform::IsWow64Process(bool& wow64) {
 
 bool Win32Platform::Wow64DisableWow64FsRedirection(void*& oldValue) {
   using Disable = BOOL(WINAPI*)(PVOID*);
-  static const auto disable = Optional<Disable>("kernel32.dll", "Wow64DisableWow64FsRedirection");
+  static const auto disable =
+      LoadSystemProc<Disable>("kernel32.dll", "Wow64DisableWow64FsRedirection");
   return disable && disable(&oldValue);
 }
 
 bool Win32Platform::Wow64RevertWow64FsRedirection(void* oldValue) {
   using Revert = BOOL(WINAPI*)(PVOID);
-  static const auto revert = Optional<Revert>("kernel32.dll", "Wow64RevertWow64FsRedirection");
+  static const auto revert =
+      LoadSystemProc<Revert>("kernel32.dll", "Wow64RevertWow64FsRedirection");
   return revert && revert(oldValue);
 }
 
@@ -62,7 +64,8 @@ std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
 
 // shell32 before 4.71 has no DllGetVersion.
 bool Win32Platform::DllGetVersion(std::string_view dll, Version& version) {
-  const auto getVersion = Optional<DLLGETVERSIONPROC>(ZeroTerminated(dll).c_str(), "DllGetVersion");
+  const auto getVersion =
+      LoadSystemProc<DLLGETVERSIONPROC>(ZeroTerminated(dll).c_str(), "DllGetVersion");
   // The first form of the structure, which every DllGetVersion takes.
   DLLVERSIONINFO info{};
   info.cbSize = sizeof info;

@@ -21,7 +21,7 @@ bool Win32Platform::SetSystemPowerState(int fSuspend, int fForce) {
 // 2000: later Windows gave meanings to its spare fields.
 bool Win32Platform::GetPwrCapabilities(PowerCapabilities& capabilities) {
   using Get = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
-  static const auto get = Optional<Get>("powrprof.dll", "GetPwrCapabilities");
+  static const auto get = LoadSystemProc<Get>("powrprof.dll", "GetPwrCapabilities");
   SYSTEM_POWER_CAPABILITIES power{};
   if (!get || !get(&power)) return false;
   capabilities = {.SystemS1 = power.SystemS1 != FALSE,

@@ -26,7 +26,7 @@ namespace {
 
 __attribute__((constructor, no_stack_protector)) void SeedStackGuard() {
   std::uintptr_t seed = 0;
-  const auto genRandom = platform::Optional<GenRandom>("advapi32.dll", "SystemFunction036");
+  const auto genRandom = platform::LoadSystemProc<GenRandom>("advapi32.dll", "SystemFunction036");
   if (!genRandom || !genRandom(&seed, sizeof seed)) {
     HCRYPTPROV provider = 0;
     if (::CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_FULL,

@@ -126,10 +126,7 @@ void TForm1::TrayIcon1Click(TObject*) {
 }
 
 // Without the system folder nothing runs, as when the control panel is missing.
-void TForm1::Settings1Click(TObject*) {
-  std::string control = SystemFile("CONTROL.EXE");
-  if (!control.empty()) os::OS().WinExec(ProgramWord(control) + " DESK.CPL", SW_SHOWNORMAL);
-}
+void TForm1::Settings1Click(TObject*) { RunSystemProgram("CONTROL.EXE", " DESK.CPL"); }
 
 // A machine that Windows says has no sleep state is not asked to suspend: the answer would be a
 // hibernation or nothing at all.
@@ -173,6 +170,12 @@ void TForm1::TaskHide() {
 }
 
 void TForm1::MSDOS1Click(TObject*) {
+  // On 64-bit Windows the system's own command interpreter: ComSpec's path would give this 32-bit
+  // program the 32-bit one, without the system's 64-bit programs.
+  if (UnderWow64()) {
+    RunNativeSystemProgram("cmd.exe", "");
+    return;
+  }
   platform::Platform& os = os::OS();
   // 64-bit Windows has no command.com: the command interpreter the system names instead.
   std::string prompt = SystemFile("command.com");

@@ -21,6 +21,14 @@ PLATFORM_CALL(std::string, GetModuleFileNameA, (std::uint32_t bufferSize))
 PLATFORM_CALL(std::string, GetEnvironmentVariableA, (std::string_view name))
 PLATFORM_CALL(std::string, GetSystemDirectoryA, ())
 PLATFORM_CALL(std::uint32_t, GetFileAttributesA, (std::string_view fileName))
+// IsWow64Process of this process: whether a 64-bit Windows runs it, a 32-bit program, under
+// WOW64. Looked up at run time: false where kernel32 has none (before XP SP2) or it fails.
+PLATFORM_CALL(bool, IsWow64Process, (bool& wow64))
+// This thread's file-system redirection under WOW64, switched off and put back with the value
+// the first gave. Looked up at run time: false where kernel32 has none (32-bit Windows) or it
+// fails.
+PLATFORM_CALL(bool, Wow64DisableWow64FsRedirection, (void*& oldValue))
+PLATFORM_CALL(bool, Wow64RevertWow64FsRedirection, (void* oldValue))
 // The low byte is the major version, the next the minor one; the high word the build number.
 PLATFORM_CALL(std::uint32_t, GetVersion, ())
 // DllGetVersion of a system DLL that is loaded already: false where the DLL has none (shell32

@@ -14,6 +14,10 @@ std::string ProgramFolder() {
   return programFile.substr(0, programFile.find_last_of("\\:") + 1);
 }
 
+void Start(const std::string& program, const std::string& arguments) {
+  os::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
+}
+
 }  // namespace
 
 std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
@@ -23,6 +27,39 @@ std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 std::string SystemFile(const std::string& name) {
   std::string folder = os::OS().GetSystemDirectoryA();
   return folder.empty() ? folder : folder + "\\" + name;
+}
+
+bool UnderWow64() {
+  bool wow64 = false;
+  return os::OS().IsWow64Process(wow64) && wow64;
+}
+
+void RunNativeSystemProgram(const std::string& name, const std::string& arguments) {
+  platform::Platform& os = os::OS();
+  std::string folder = os.GetSystemDirectoryA();
+  if (folder.empty()) return;
+  // Sysnative sits in the Windows folder beside system32, the system folder's parent; a folder
+  // without one would make the name relative.
+  std::size_t parent = folder.find_last_of('\\');
+  std::string native = folder.substr(0, parent + 1) + "Sysnative\\" + name;
+  if (parent != std::string::npos && IsFile(native)) {
+    Start(native, arguments);
+    return;
+  }
+  // Where the redirection cannot be switched off, the 32-bit program is still a start.
+  void* redirection = nullptr;
+  bool off = os.Wow64DisableWow64FsRedirection(redirection);
+  Start(folder + "\\" + name, arguments);
+  if (off) os.Wow64RevertWow64FsRedirection(redirection);
+}
+
+void RunSystemProgram(const std::string& name, const std::string& arguments) {
+  if (UnderWow64()) {
+    RunNativeSystemProgram(name, arguments);
+    return;
+  }
+  std::string program = SystemFile(name);
+  if (!program.empty()) Start(program, arguments);
 }
 
 bool IsFile(const std::string& path) {

@@ -15,6 +15,19 @@ std::string HelpFilePath();
 // current drive, just as foreign a place.
 std::string SystemFile(const std::string& name);
 
+// Whether this 32-bit program runs on 64-bit Windows, under WOW64; not where Windows cannot say.
+bool UnderWow64();
+
+// Starts the system's native `name` from this program under WOW64, with `arguments` after the
+// program word, as WinExec starts it: the system folder's path would reach the 32-bit programs
+// of SysWOW64. Through the Windows folder's Sysnative alias where it is (Vista and later), or
+// else with this thread's file-system redirection switched off for the start alone (XP x64 and
+// Server 2003). Without the system folder nothing runs.
+void RunNativeSystemProgram(const std::string& name, const std::string& arguments);
+
+// Starts `name` of the system folder in the same way: under WOW64 the native one.
+void RunSystemProgram(const std::string& name, const std::string& arguments);
+
 // Whether `path` names a file (not a folder); an empty path names none.
 bool IsFile(const std::string& path);
 // "Dkthelp.htm", the help as one HTML page, in the folder of the running program file.

@@ -11,6 +11,22 @@ from harness import DUSKTRAY, PROBE
 from wine_session import WineSession, make_template
 
 
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "win32_only: runs in the 32-bit prefix alone, since what it proves does not "
+        "depend on the Windows under the program (its own forms, drawn and laid out)")
+
+
+def pytest_generate_tests(metafunc):
+    """Every test with a Wine session runs in a 32-bit Windows and, unless it is marked
+    `win32_only`, in a 64-bit one, where the program runs under WOW64; the tests are grouped by
+    prefix, each template made once."""
+    if "wine_template" in metafunc.fixturenames:
+        bits = [32] if metafunc.definition.get_closest_marker("win32_only") else [32, 64]
+        metafunc.parametrize("windows_bits", bits, ids=[f"win{b}" for b in bits],
+                             scope="session")
+
+
 @pytest.fixture(scope="session")
 def wine_home(tmp_path_factory):
     """HOME for every Wine process, so that Wine never writes into the real one."""
@@ -18,15 +34,16 @@ def wine_home(tmp_path_factory):
 
 
 @pytest.fixture(scope="session")
-def wine_template(tmp_path_factory, wine_home):
-    """A fresh prefix with the virtual desktop switched on; sessions start from copies of it."""
+def wine_template(tmp_path_factory, wine_home, windows_bits):
+    """A fresh prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
+    switched on; sessions start from copies of it."""
     if not PROBE.exists():
         pytest.fail(f"{PROBE} is missing: build the win32 preset first "
                     "(cmake --preset win32 && cmake --build --preset win32)")
-    folder = tmp_path_factory.mktemp("template")
+    folder = tmp_path_factory.mktemp(f"template-win{windows_bits}")
     prefix = folder / "prefix"
     started = time.monotonic()
-    make_template(prefix, wine_home, folder)
+    make_template(prefix, wine_home, folder, windows_bits)
     (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
     yield prefix
     shutil.rmtree(prefix, ignore_errors=True)  # over half a gigabyte; the logs stay

@@ -6,7 +6,7 @@ import struct
 from pathlib import Path
 
 from display import SCREEN, Rect, Screenshot
-from harness import REPO, wait_for
+from harness import RECORDER, RECORDER64, REPO, wait_for
 from traces import Popup, relay_calls
 from wine_session import Window, WineSession
 
@@ -146,6 +146,34 @@ class Dusktray:
             menu, window = self.open_menu()
         self.wine.display.click(*self.wine.item_center(menu, window, path[-1]))
         wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+
+
+def system_program(wine: WineSession, name: str) -> Path:
+    """A recorder in place of the system's native program `name` (CONTROL.EXE, cmd.exe); returns
+    the folder whose log tells that it ran. In a 64-bit session that is a 64-bit recorder in the
+    system's own folder, and a 32-bit one in syswow64, where the redirection leads a 32-bit
+    program's path into the system folder, stays silent unless that one is started."""
+    if wine.bits == 64:
+        wine.install_system(RECORDER, name)
+        return wine.install_system(RECORDER64, name, native=True).parent
+    return wine.install_system(RECORDER, name).parent
+
+
+def native_path(wine: WineSession, name: str) -> str:
+    """The path by which the program starts the system's native program `name`: in the system
+    folder on 32-bit Windows, through its Sysnative alias under WOW64."""
+    return f"C:\\windows\\{'Sysnative' if wine.bits == 64 else 'system32'}\\{name}"
+
+
+def wow64_views(wine: WineSession, key: str, name: str):
+    """On 64-bit Windows, a value of an HKLM\\Software `key` as the native view shows it: under
+    Wow6432Node, where 32-bit programs' keys are kept, and at the key's own path, which 64-bit
+    programs see."""
+    assert wine.bits == 64
+    redirected = key.replace("HKLM\\Software\\", "HKLM\\Software\\Wow6432Node\\", 1)
+    assert redirected != key
+    return (wine.registry.query(redirected, name, view=64),
+            wine.registry.query(key, name, view=64))
 
 
 def browser(wine: WineSession) -> Path:

@@ -23,6 +23,7 @@ PROBES = BUILD / "tests" / "e2e" / "probes"
 PROBE = PROBES / "probe.exe"
 TRAY_BASELINE = PROBES / "tray_baseline.exe"
 RECORDER = PROBES / "recorder.exe"
+RECORDER64 = PROBES / "recorder64.exe"  # the same, a 64-bit program
 DUSKTRAY = BUILD / "Dusktray.exe"
 
 DEADLINE = 60.0  # seconds; generous, since a loaded two-core machine runs Wine slowly

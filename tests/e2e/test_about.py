@@ -3,6 +3,8 @@ is chosen, its keys, the place it keeps and the home page that reaches the brows
 
 import shutil
 
+import pytest
+
 from display import SCREEN, Rect, picture_pixels
 from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
 from harness import REPO, wait_for
@@ -33,6 +35,7 @@ def at(dialog: Window, x: int, y: int) -> tuple[int, int]:
     return dialog.client.left + x, dialog.client.top + y
 
 
+@pytest.mark.win32_only
 def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     wine.set_relay(include=["user32.DrawTextA"], from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
@@ -63,6 +66,7 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     shutil.copy(shot.path, SCREENSHOTS / "about.png")
 
 
+@pytest.mark.win32_only
 def test_choosing_about_again_leaves_one_dialog(wine, app):
     app.choose("About")
     first = wait_shown(app)
@@ -89,6 +93,7 @@ def test_esc_leaves_it_each_homepage_press_reaches_the_browser_and_enter_hides_i
     assert app.process.running()
 
 
+@pytest.mark.win32_only
 def test_moved_dialog_comes_back_where_it_was_left(wine, app):
     app.choose("About")
     dialog = wait_shown(app)
@@ -131,6 +136,7 @@ def cancel_the_screen_and_wait_for_the_dialog(wine, app) -> None:
     assert not [w for w in app.windows() if w.cls == "TForm3" and w.visible]
 
 
+@pytest.mark.win32_only
 def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app):
     app.choose("About")
     assert wait_shown(app).enabled
@@ -140,6 +146,7 @@ def test_the_confirmation_screen_disables_the_dialog_while_it_is_shown(wine, app
     cancel_the_screen_and_wait_for_the_dialog(wine, app)
 
 
+@pytest.mark.win32_only
 def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_still_cancels(
         wine, app):
     show_the_confirmation_screen(wine)

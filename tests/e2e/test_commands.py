@@ -4,13 +4,15 @@ the programs started by command line, played by recorders: the system's in its f
 beside the exe that must not run, and the help viewer beside the exe, where Wine's WinHelpA looks
 for it first."""
 
+import os
 import shutil
 from pathlib import Path
 
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import FOLDER, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray
+from dusktray import (FOLDER, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray, native_path,
+                      system_program)
 from harness import RECORDER, REPO, wait_for
 from traces import own_lines, relay_returns
 from wine_session import WineSession
@@ -74,6 +76,7 @@ def screen_mismatches(shot, desktop):
     return wrong
 
 
+@pytest.mark.win32_only
 def test_shutdown_screen_shows_the_start_up_desktop_dimmed_esc_cancels_and_ok_ends(wine, installed):
     # On the desktop when Dusktray starts. The snapshot is compared with a screenshot taken before,
     # so nothing on the desktop may change by itself: Notepad's blinking caret would, WineMine's
@@ -151,6 +154,7 @@ def invalidated(app, since=0):
     return {int(args.split(",")[0], 16) for args in app.calls("user32.InvalidateRect")[since:]}
 
 
+@pytest.mark.win32_only
 def test_without_a_contrast_theme_both_forms_keep_their_look_in_the_systems_colours(wine_light,
                                                                                     dusktray_exe):
     # Wine answers that no contrast theme is on, whatever the colours, and cannot switch one on:
@@ -259,6 +263,7 @@ def screen_text(wine):
     return next((w.title for w in wine.windows() if w.cls == "TForm3" and w.visible), None)
 
 
+@pytest.mark.win32_only
 def test_the_screens_window_text_names_the_command_and_follows_a_second_one(wine, app):
     for keys, title in TITLES.items():
         wine.display.key(keys)
@@ -333,14 +338,16 @@ def traced(command_line):
 
 def test_display_settings_runs_the_control_panel_of_the_system_folder(wine, installed):
     plant_decoys(installed)
-    system = wine.install_system(RECORDER, "control.exe").parent
+    system = system_program(wine, "control.exe")
     app = start_traced(wine, installed)
     app.choose("Display Settings")
-    command_line = "C:\\windows\\system32\\CONTROL.EXE DESK.CPL"
+    command_line = native_path(wine, "CONTROL.EXE") + " DESK.CPL"
+    # Not WOW64: on 64-bit Windows the 64-bit control panel.
     assert wait_for(lambda: records(system, "control"), "the control panel") == [
-        ["cmdline", command_line]]
+        ["cmdline", command_line], ["wow64", "0"]]
     assert started(app) == [traced(command_line)]
     assert not records(installed.parent, "control")
+    assert not records(wine.system_folder(), "control") or wine.bits == 32
 
 
 @pytest.mark.parametrize("planted, recorder, command_line", [
@@ -350,17 +357,42 @@ def test_display_settings_runs_the_control_panel_of_the_system_folder(wine, inst
 ])
 def test_ms_dos_prompt_runs_command_com_of_the_system_folder_or_else_comspec(
         wine, installed, planted, recorder, command_line):
-    system = wine.prefix / "drive_c" / "windows" / "system32"
+    """On 64-bit Windows, whatever its 32-bit system folder holds, the native command interpreter
+    of the system's own folder."""
+    system = wine.system_folder()
     assert not (system / "command.com").exists()
     plant_decoys(installed)
     for name in planted:
         wine.install_system(RECORDER, name)
+    if wine.bits == 64:
+        system, recorder = system_program(wine, "cmd.exe"), "cmd"
+        command_line = native_path(wine, "cmd.exe")
     app = start_traced(wine, installed)
     wine.display.key("alt+7")
-    assert wait_for(lambda: records(system, recorder), recorder) == [["cmdline", command_line]]
+    assert wait_for(lambda: records(system, recorder), recorder) == [
+        ["cmdline", command_line], ["wow64", "0"]]
     assert started(app) == [traced(command_line)]
     assert [name for name in ["command", "cmd"] if records(system, name)] == [recorder]
+    assert not any(records(wine.system_folder(), name) for name in ["command", "cmd"]) \
+        or wine.bits == 32
     assert not records(installed.parent, "command")
+
+
+def test_the_prompt_is_the_loader_of_the_systems_own_programs(wine, installed):
+    """Wine's own command interpreter, as the prompt starts it: a 64-bit process on 64-bit
+    Windows, run by Wine's 64-bit loader, and a 32-bit one on 32-bit Windows."""
+    app = start_traced(wine, installed)
+    before = {pid for pid, _ in wine.wine_processes()}
+    wine.display.key("alt+7")
+    assert started(app) == [traced('"C:\\windows\\system32\\cmd.exe"' if wine.bits == 32
+                                   else native_path(wine, "cmd.exe"))]
+
+    def interpreters():
+        return [os.readlink(f"/proc/{pid}/exe") for pid, cmdline in wine.wine_processes()
+                if pid not in before and cmdline.lower().endswith("cmd.exe")]
+
+    loader = "/usr/lib/wine/wine64" if wine.bits == 64 else "/usr/lib/wine/wine"
+    assert wait_for(interpreters, "the command interpreter") == [loader]
 
 
 def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
@@ -369,9 +401,10 @@ def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
     app.choose("Help")
     help_file = "C:\\Program Files\\Dusktray\\Dkthelp.hlp"
     [main_form] = [w for w in wine.windows() if w.cls == "TForm1"]
-    seen = wait_for(lambda: len(records(folder, "winhlp32")) >= 2 and records(folder, "winhlp32"),
+    seen = wait_for(lambda: len(records(folder, "winhlp32")) >= 3 and records(folder, "winhlp32"),
                     "the help request")
-    assert seen == [["cmdline", "winhlp32.exe -x"],
+    # Started by WinHelpA from beside the exe, a 32-bit program under WOW64 on 64-bit Windows.
+    assert seen == [["cmdline", "winhlp32.exe -x"], ["wow64", "1" if wine.bits == 64 else "0"],
                     ["help", f"{main_form.hwnd:08x}", "3", "0", help_file]]
 
     # At its end the program tells the help system that it no longer needs the file.

@@ -84,6 +84,7 @@ def assert_nothing_clipped(window: Window, children: list[Child]) -> None:
                 and client.top <= child.rect.top and child.rect.bottom <= client.bottom), child
 
 
+@pytest.mark.win32_only
 def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine, installed):
     for key in (DESKTOP_KEY, FONTS_KEY):
         wine.registry.add(key, "LogPixels", "144", "REG_DWORD")

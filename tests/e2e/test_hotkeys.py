@@ -1,22 +1,23 @@
 """Alt+1 to Alt+7 from anywhere: the real Dusktray.exe under Wine, keys pressed on the Wine desktop
 and the requests read from Wine's relay trace or from a recorder program in the system folder."""
 
+from pathlib import Path
+
 import pytest
 
 from display import SCREEN, Rect
-from dusktray import HOT_KEYS, PROMPT, Dusktray
-from harness import PROBE, RECORDER, wait_for
+from dusktray import HOT_KEYS, PROMPT, Dusktray, native_path, system_program
+from harness import PROBE, wait_for
 
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
            "user32.DrawTextA", "user32.RegisterHotKey"]
 SCREEN_SAVER = "00000112,0000f140,00000000"
-PROMPT_STARTED = "cmdline\tC:\\windows\\system32\\command.com"
 
 
 @pytest.fixture
 def installed(installed, wine):
-    """With a command.com recorder in the system folder, and its requests traced."""
-    wine.install_system(RECORDER, "command.com")
+    """With a recorder in place of the prompt, and its requests traced."""
+    system_program(wine, prompt(wine))
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
     return installed
 
@@ -30,9 +31,17 @@ def screen_savers(app):
     return [c for c in app.calls("user32.PostMessageA") if c.endswith(SCREEN_SAVER)]
 
 
+def prompt(wine):
+    """The program the prompt starts: command.com of the system folder on 32-bit Windows (where
+    Wine has none), the native cmd.exe on 64-bit Windows."""
+    return "cmd.exe" if wine.bits == 64 else "command.com"
+
+
 def commands_started(wine):
-    log = wine.prefix / "drive_c" / "windows" / "system32" / "command.log"
-    return log.read_text().splitlines() if log.exists() else []
+    """The command lines the prompt's recorder was started with."""
+    log = wine.system_folder(native=True) / Path(prompt(wine)).with_suffix(".log")
+    lines = log.read_text().splitlines() if log.exists() else []
+    return [line.split("\t", 1)[1] for line in lines if line.startswith("cmdline\t")]
 
 
 def confirmation_screen(wine):
@@ -57,7 +66,8 @@ def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(
     assert wait_for(lambda: app.calls("kernel32.SetSystemPowerState"), "the suspend") == [
         "ffffffff,ffffffff"]
     wine.display.key("alt+7")
-    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [
+        native_path(wine, prompt(wine))]
     assert len(screen_savers(app)) == 1
 
 
@@ -79,7 +89,8 @@ def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
     wine.display.key("alt+3")
     holder.wait_output("hotkey")
     wine.display.key("alt+7")
-    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [
+        native_path(wine, prompt(wine))]
     assert not confirmation_screen(wine)
     assert app.calls("user32.ExitWindowsEx") == []
 
@@ -90,7 +101,8 @@ def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     wine.display.key("alt+1", "alt+7")
     # The menu still works, and what it starts shows that the keys had their time.
     app.choose(PROMPT)
-    assert wait_for(lambda: commands_started(wine), "command.com") == [PROMPT_STARTED]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [
+        native_path(wine, prompt(wine))]
     assert screen_savers(app) == []
     wine.display.key("alt+6")
     app.choose("Display Settings")

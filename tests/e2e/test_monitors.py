@@ -15,6 +15,10 @@ from harness import wait_for
 from traces import relay_calls, relay_returns
 from wine_session import WineSession
 
+# The confirmation screen's place over the monitors, which does not depend on the Windows under
+# the program.
+pytestmark = pytest.mark.win32_only
+
 TITLE = "! Shutting Down Your Computer"
 PANEL = (272, 240, 265, 89)  # left, top, width, height from the primary monitor's corner
 

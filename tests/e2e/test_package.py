@@ -15,15 +15,16 @@ from pathlib import Path
 
 import pytest
 
-from dusktray import (FOLDER, ICON_FILE, RUN_KEY, TIP, WINDOWS_PATH, Dusktray,
-                      assert_shows_icon_frame, icon_in_cell)
+from dusktray import (FOLDER, ICON_FILE, OPTIONS_KEY, RUN_KEY, TIP, Dusktray,
+                      assert_shows_icon_frame, icon_in_cell, wow64_views)
 from harness import BUILD, PROBE, wait_for
+from registry import RegValue
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
 ZIP = BUILD / "Dusktray-1.0-win32.zip"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+WOW64_UNINSTALL_KEY = r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
-ENTRY = f'"{WINDOWS_PATH}"'  # WinMenu as the program's own option writes it
 FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
 LATER_VERSION_MESSAGE = "A later version of Dusktray is already installed."
 
@@ -194,10 +195,12 @@ def test_signed_packages_verify_and_a_wrong_password_signs_nothing(msi, tmp_path
 # Under Wine -------------------------------------------------------------------------------------
 
 def msiexec(wine, *args: str) -> tuple[int, str]:
-    """Runs msiexec with a verbose log; returns its exit code and the log."""
+    """Runs the system's msiexec, 64-bit on 64-bit Windows as there, with a verbose log; returns
+    its exit code and the log."""
     count = len(list(wine.folder.glob("msiexec-*.log")))
     log = wine.folder / f"msiexec-{count + 1}.log"
-    code, _ = wine.run("msiexec", *args, "/l*v", f"Z:{log}".replace("/", "\\"), timeout=180)
+    code, _ = wine.run("msiexec", *args, "/l*v", f"Z:{log}".replace("/", "\\"), timeout=180,
+                       native=True)
     return code, log.read_text(errors="replace") if log.exists() else ""
 
 
@@ -205,17 +208,25 @@ def windows_path(path: Path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
-def uninstall_entries(wine) -> dict[str, dict[str, str]]:
-    """The uninstall entries named Dusktray: key -> {value name: data}."""
-    _, out = wine.run("reg", "query", UNINSTALL_KEY, "/s")
-    entries: dict[str, dict[str, str]] = {}
-    values: dict[str, str] = {}
-    for line in out.splitlines():
-        if line.startswith("HKEY_"):
-            values = entries.setdefault(line.strip(), {})
-        elif line.startswith("    "):
-            fields = line[4:].split("    ", 2)
-            values[fields[0]] = fields[2] if len(fields) == 3 else ""
+def program_files(wine) -> str:
+    """The package's default folder, a folder of drive C: Program Files/Dusktray, on 64-bit Windows
+    the 32-bit programs' Program Files (x86)/Dusktray."""
+    return "Program Files (x86)/Dusktray" if wine.bits == 64 else FOLDER
+
+
+def installed_exe(wine, folder: str | None = None) -> str:
+    """The Windows path of the exe installed into a folder of drive C: (the default one)."""
+    return "C:\\" + (folder or program_files(wine)).replace("/", "\\") + "\\Dusktray.exe"
+
+
+def run_entry(wine) -> str:
+    """WinMenu as the program's own option writes it for the installed program."""
+    return f'"{installed_exe(wine)}"'
+
+
+def uninstall_entries(wine, key: str = UNINSTALL_KEY, view: int | None = None):
+    """The uninstall entries named Dusktray below `key`: key -> {value name: data}."""
+    entries = wine.registry.tree(key, view)
     return {key: v for key, v in entries.items() if v.get("DisplayName") == "Dusktray"}
 
 
@@ -250,9 +261,9 @@ def start_menu_links(wine) -> list[Path]:
     return [p for p in (wine.prefix / "drive_c").rglob("Dusktray.lnk")]
 
 
-def installed_files(wine, folder: str = FOLDER) -> dict[str, bytes]:
-    """The files in a folder of drive C: ("Tools/Dusk")."""
-    path = wine.prefix / "drive_c" / folder
+def installed_files(wine, folder: str | None = None) -> dict[str, bytes]:
+    """The files in a folder of drive C: ("Tools/Dusk"; the package's default one)."""
+    path = wine.prefix / "drive_c" / (folder or program_files(wine))
     return {p.name: p.read_bytes() for p in path.iterdir()} if path.exists() else {}
 
 
@@ -288,11 +299,18 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     assert installed_files(wine) == zip_files(ZIP)
     [link] = start_menu_links(wine)
     target, working = shortcut_target(link.read_bytes())
-    assert (target, working.rstrip("\\")) == (WINDOWS_PATH, WINDOWS_PATH.rsplit("\\", 1)[0])
-    assert wine.registry.query(RUN_KEY, "WinMenu").data == ENTRY
+    exe_path = installed_exe(wine)
+    assert (target, working.rstrip("\\")) == (exe_path, exe_path.rsplit("\\", 1)[0])
+    assert wine.registry.query(RUN_KEY, "WinMenu").data == run_entry(wine)
+    if wine.bits == 64:
+        # Where 32-bit programs' entries are, which Windows reads at log-on too; none of them in
+        # the native view.
+        assert uninstall_entries(wine, view=64) == {}
+        assert len(uninstall_entries(wine, WOW64_UNINSTALL_KEY, view=64)) == 1
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (RegValue("REG_SZ", run_entry(wine)), None)
 
     # The installed program, started from its folder, shows its icon and its ticked option.
-    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe")
+    app = Dusktray(wine, wine.prefix / "drive_c" / program_files(wine) / "Dusktray.exe")
     icon = icon_in_cell(app.icon.rect)
     wine.display.wait_screen(
         lambda s: s.pixel(*icon.center) != s.pixel(icon.left - 1, icon.top - 1),
@@ -304,7 +322,7 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     wine.wait_no_tray_icon(TIP)
 
     # The same version again repairs: a lost help page comes back, and there is still one entry.
-    (wine.prefix / "drive_c" / FOLDER / "Dkthelp.htm").unlink()
+    (wine.prefix / "drive_c" / program_files(wine) / "Dkthelp.htm").unlink()
     code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
     assert code == 0
     assert installed_files(wine) == zip_files(ZIP)
@@ -314,7 +332,7 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     # person who opens the package (which Wine's log does not hold).
     code, _ = msiexec(wine, "/i", windows_path(earlier_msi), "/qn")
     assert code != 0
-    opened = wine.start("msiexec", "/i", windows_path(earlier_msi))
+    opened = wine.start("msiexec", "/i", windows_path(earlier_msi), native=True)
     box = wait_for(lambda: next((w for w in wine.windows() if w.visible and w.cls == "#32770"
                                  and w.exe.lower() == "msiexec.exe"), None),
                    "the installer's message")
@@ -328,19 +346,21 @@ def test_install_upgrade_repair_refuse_and_uninstall(wine, msi, earlier_msi):
     [key] = uninstall_entries(wine)
     code, _ = msiexec(wine, "/x", key.rsplit("\\", 1)[1], "/qn")
     assert code == 0
-    assert not (wine.prefix / "drive_c" / FOLDER).exists()
+    assert not (wine.prefix / "drive_c" / program_files(wine)).exists()
     assert start_menu_links(wine) == []
     assert not published.parent.exists()
     assert uninstall_entries(wine) == {}
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    if wine.bits == 64:
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (None, None)
 
 
 OTHER_COPY = r'"C:\Dusktray\Dusktray.exe"'
 
 
 def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine, msi):
-    wine.registry.add(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu", "Show Warnings")
-    for winmenu, left in [(ENTRY, None), (OTHER_COPY, OTHER_COPY)]:
+    wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
+    for winmenu, left in [(run_entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
         code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
         assert code == 0
         assert wine.registry.query(RUN_KEY, "WinMenu") is None, "written only when asked"
@@ -350,13 +370,13 @@ def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine
         assert code == 0
         value = wine.registry.query(RUN_KEY, "WinMenu")
         assert (value and value.data) == left, winmenu
-    assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is not None
 
 
 def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
         wine, msi, earlier_msi):
     assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn")[0] == 0
-    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe")
+    app = Dusktray(wine, wine.prefix / "drive_c" / program_files(wine) / "Dusktray.exe")
     app.choose("Options", "Show Warnings")
     # Wine's msiexec has no Restart Manager: it replaces the running program's files and leaves
     # the program running.
@@ -365,12 +385,12 @@ def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
     assert app.process.running()
     # What Windows Installer has Restart Manager send; the program ends as at a session end,
     # saving its options on the way: a SetMenu deleted behind its back is written again.
-    assert wine.registry.delete(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu")
+    assert wine.registry.delete(OPTIONS_KEY, "SetMenu")
     answers = [f[2] for f in wine.probe("close-app", "Dusktray.exe") if f[0] == "query"]
     assert answers and set(answers) == {"1"}
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
-    assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is not None
 
 
 def winmenu(wine) -> str | None:
@@ -382,9 +402,9 @@ def test_an_upgrade_goes_where_the_installed_copy_is_and_keeps_start_with_window
         wine, msi, earlier_msi):
     # Without START_WITH_WINDOWS on the upgrade; Wine's msiexec removes the earlier version as an
     # uninstall, whose removal of WinMenu the upgrade must make good.
-    for folder in (FOLDER, "Tools/Dusk"):
-        exe = "C:\\" + folder.replace("/", "\\") + "\\Dusktray.exe"
-        into = [] if folder == FOLDER else [f"INSTALLDIR={exe.rsplit(chr(92), 1)[0]}"]
+    for folder in (program_files(wine), "Tools/Dusk"):
+        exe = installed_exe(wine, folder)
+        into = [] if folder == program_files(wine) else [f"INSTALLDIR={exe.rsplit(chr(92), 1)[0]}"]
         code, _ = msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "START_WITH_WINDOWS=1",
                           *into)
         assert code == 0
@@ -392,7 +412,7 @@ def test_an_upgrade_goes_where_the_installed_copy_is_and_keeps_start_with_window
         assert msiexec(wine, "/i", windows_path(msi), "/qn")[0] == 0
         assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["1.0.0.0"]
         assert installed_files(wine, folder) == zip_files(ZIP), folder
-        if folder != FOLDER:
+        if folder != program_files(wine):
             assert installed_files(wine) == {}
         [link] = start_menu_links(wine)
         assert shortcut_target(link.read_bytes())[0] == exe
@@ -434,20 +454,21 @@ def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing
     wine.registry.delete(RUN_KEY, "WinMenu")
 
     assert msiexec(wine, "/i", package, "/qn", "START_WITH_WINDOWS=1")[0] == 0
-    assert winmenu(wine) == ENTRY
+    assert winmenu(wine) == run_entry(wine)
     # A file of the user's keeps the folder: Wine's msiexec cannot put back the files of a failed
     # removal into a folder it has removed, and stops its rollback there, before WinMenu's.
-    (wine.prefix / "drive_c" / FOLDER / "notes.txt").write_text("mine\n")
+    (wine.prefix / "drive_c" / program_files(wine) / "notes.txt").write_text("mine\n")
     code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
     assert code != 0
     assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
-    assert winmenu(wine) == ENTRY  # (Wine's rollback puts the files back, not the entry)
+    assert winmenu(wine) == run_entry(wine)  # (Wine's rollback puts the files back, not the entry)
 
 
 def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(wine, msi):
     assert msiexec(wine, "/i", windows_path(msi), "/qn", "START_WITH_WINDOWS=1")[0] == 0
     wine.set_relay(include=["kernel32.ExitProcess"], from_include=["Dusktray"])
-    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe", debug=("+relay",))
+    exe = wine.prefix / "drive_c" / program_files(wine) / "Dusktray.exe"
+    app = Dusktray(wine, exe, debug=("+relay",))
     assert app.option_marks() == [True, True]
     # Wine's msiexec removes the running program's entry and leaves it running.
     assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0

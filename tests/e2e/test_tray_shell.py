@@ -7,7 +7,7 @@ import pytest
 
 from display import SCREEN
 from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, TIP,
-                      WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell)
+                      WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell, wow64_views)
 from harness import BUILD, PROBE, wait_for
 from registry import RegValue
 from traces import handled_messages, own_lines, relay_calls, relay_returns
@@ -57,12 +57,21 @@ def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
     app.choose("Options", "Start With Windows")
     assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
     assert app.option_marks() == [False, True]
+    if wine.bits == 64:
+        # Both in the 32-bit view, the Run entry where Windows reads 32-bit programs' at log-on.
+        assert wow64_views(wine, OPTIONS_KEY, "SetMenu") == (
+            RegValue("REG_SZ", "Show Warnings"), None)
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (
+            RegValue("REG_SZ", f'"{WINDOWS_PATH}"'), None)
 
     app.choose("Options", "Show Warnings")
     assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
     app.choose("Options", "Start With Windows")
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
     assert app.option_marks() == [True, False]
+    if wine.bits == 64:
+        assert wow64_views(wine, OPTIONS_KEY, "SetMenu") == (None, None)
+        assert wow64_views(wine, RUN_KEY, "WinMenu") == (None, None)
 
 
 def test_options_are_read_at_start(wine, installed):
@@ -77,8 +86,7 @@ def test_exit_removes_the_icon_and_ends_with_code_0(wine, app):
     app.choose("Exit")
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
-    code, _ = wine.run("reg", "query", OPTIONS_KEY)
-    assert code == 0, "the end of the run saves the options"
+    assert wine.registry.exists(OPTIONS_KEY), "the end of the run saves the options"
 
 
 @pytest.mark.parametrize("window_class", ["TApplication", "TForm1"])
@@ -97,8 +105,7 @@ def test_session_end_ends_it_after_its_options_are_written(wine, installed):
     assert app.process.exit_code() == 0
     trace = app.process.trace().lower()
     assert trace.index("regcreatekeyexa") < trace.index("call kernel32.exitprocess(00000000)")
-    code, _ = wine.run("reg", "query", OPTIONS_KEY)
-    assert code == 0
+    assert wine.registry.exists(OPTIONS_KEY)
 
 
 def test_cancelled_session_end_keeps_icon_and_menu(wine, app):

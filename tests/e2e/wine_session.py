@@ -33,6 +33,9 @@ DESKTOP_SETTINGS = [
 ]
 # Installing Mono and Gecko would ask on screen; the menu builder would write into the home folder.
 DLL_OVERRIDES = "winemenubuilder.exe=d;mscoree,mshtml="
+# Wine's loader of 64-bit programs, which a 64-bit prefix is made with and runs its own native
+# programs with; `wine` runs a 32-bit program there under WOW64, as 64-bit Windows does.
+WINE64 = "/usr/lib/wine/wine64"
 
 
 @dataclass(frozen=True)
@@ -69,10 +72,11 @@ class TrayIcon:
     rect: Rect  # screen coordinates of the icon's cell in the notification area
 
 
-def wine_env(prefix: Path, display: str, home: Path, debug=()) -> dict[str, str]:
+def wine_env(prefix: Path, display: str, home: Path, debug=(), bits: int = 32) -> dict[str, str]:
+    """The environment of a Wine program in the prefix; `bits` is the prefix's Windows, 32 or 64."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
     env.update(
-        WINEPREFIX=str(prefix), WINEARCH="win32", DISPLAY=display, HOME=str(home),
+        WINEPREFIX=str(prefix), WINEARCH=f"win{bits}", DISPLAY=display, HOME=str(home),
         WINEDLLOVERRIDES=DLL_OVERRIDES, WINEDEBUG=",".join(["fixme-all", *debug]),
     )
     return env
@@ -84,14 +88,21 @@ def _run_logged(args, env, log: Path, timeout: float = DEADLINE) -> int:
                               stdin=subprocess.DEVNULL, timeout=timeout).returncode
 
 
-def make_template(prefix: Path, home: Path, logs: Path) -> None:
-    """A fresh prefix with the virtual desktop switched on, its wineserver gone."""
+def prefix_bits(prefix: Path) -> int:
+    """The Windows of a prefix: 64 where it has the 32-bit programs' own system folder."""
+    return 64 if (prefix / "drive_c" / "windows" / "syswow64").is_dir() else 32
+
+
+def make_template(prefix: Path, home: Path, logs: Path, bits: int = 32) -> None:
+    """A fresh prefix of a 32-bit or a 64-bit Windows with the virtual desktop switched on, its
+    wineserver gone."""
     home.mkdir(parents=True, exist_ok=True)
     display = Display(logs, "template-xvfb")
     try:
-        env = wine_env(prefix, display.name, home)
+        env = wine_env(prefix, display.name, home, bits=bits)
         log = logs / "template.log"
-        if _run_logged(["wineboot", "-i"], env, log, timeout=300):
+        loader = WINE64 if bits == 64 else "wine"
+        if _run_logged([loader, "wineboot", "-i"], env, log, timeout=300):
             raise RuntimeError(f"wineboot -i failed, see {log}")
         _run_logged(["wineserver", "-w"], env, log, timeout=300)
         for key, name, data in DESKTOP_SETTINGS:
@@ -167,14 +178,16 @@ class WineSession:
         what the desktop reads once, such as the pixel density of its taskbar. `screens` makes a
         desk of several monitors of these sizes (a `NestedDisplay`, left to right) without Wine's
         virtual desktop, which would show one; the monitor at index `primary` is the primary one,
-        at 0, 0 in Windows' coordinates."""
+        at 0, 0 in Windows' coordinates. The template's Windows, 32-bit or 64-bit, is the
+        session's (`bits`)."""
         self.folder = folder
         self.prefix = folder / "prefix"
         self.home = home
+        self.bits = prefix_bits(template)
         self.processes: list[WineProcess] = []
         self._names: dict[str, int] = {}
         self.display: Display | None = None
-        self.registry = Registry(self.start)
+        self.registry = Registry(self.start, self.bits)
         try:
             subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True)
             self.display = NestedDisplay(folder, screens) if screens else Display(folder)
@@ -193,12 +206,21 @@ class WineSession:
             raise
 
     def env(self, debug=()) -> dict[str, str]:
-        return wine_env(self.prefix, self.display.name, self.home, debug)
+        return wine_env(self.prefix, self.display.name, self.home, debug, self.bits)
+
+    def system_folder(self, native: bool = False) -> Path:
+        """C:\\windows\\system32 as a 32-bit program sees it (on 64-bit Windows the redirection
+        makes it syswow64), or, `native`, as the system's own programs see it."""
+        windows = self.prefix / "drive_c" / "windows"
+        return windows / ("syswow64" if self.bits == 64 and not native else "system32")
 
     # Programs -------------------------------------------------------------------------------
 
-    def start(self, exe, *args, debug=(), name: str | None = None) -> WineProcess:
-        """Starts `wine exe args`; `debug` lists WINEDEBUG channels such as "+menu" or "+relay"."""
+    def start(self, exe, *args, debug=(), name: str | None = None,
+              native: bool = False) -> WineProcess:
+        """Starts `wine exe args`; `debug` lists WINEDEBUG channels such as "+menu" or "+relay".
+        `native` starts one of Wine's own programs ("reg") as the system's own: 64-bit in a
+        64-bit prefix."""
         name = name or Path(str(exe)).stem
         count = self._names[name] = self._names.get(name, 0) + 1
         if count > 1:
@@ -206,16 +228,18 @@ class WineSession:
         out, err = self.folder / f"{name}.out", self.folder / f"{name}.err"
         with open(out, "wb") as out_file, open(err, "wb") as err_file:
             popen = subprocess.Popen(
-                ["wine", str(exe), *map(str, args)], env=self.env(debug), cwd=self.folder,
+                [WINE64 if native and self.bits == 64 else "wine", str(exe), *map(str, args)],
+                env=self.env(debug), cwd=self.folder,
                 stdout=out_file, stderr=err_file, stdin=subprocess.DEVNULL,
             )
         process = WineProcess(popen, Path(str(exe)).name, name, out, err)
         self.processes.append(process)
         return process
 
-    def run(self, exe, *args, timeout: float = DEADLINE, debug=()) -> tuple[int, str]:
+    def run(self, exe, *args, timeout: float = DEADLINE, debug=(),
+            native: bool = False) -> tuple[int, str]:
         """Runs a program to its end; returns its exit code and standard output."""
-        process = self.start(exe, *args, debug=debug)
+        process = self.start(exe, *args, debug=debug, native=native)
         return process.exit_code(timeout), process.output()
 
     def probe(self, *args, timeout: float = DEADLINE) -> list[list[str]]:
@@ -229,11 +253,11 @@ class WineSession:
         target.mkdir(parents=True, exist_ok=True)
         return Path(shutil.copy2(exe, target))
 
-    def install_system(self, exe: Path, name: str) -> Path:
-        """Copies a program into C:\\windows\\system32 as `name`, over Wine's own program of that
-        name if there is one: Wine runs its built-in programs in place of files there unless the
-        DLL overrides say the file itself."""
-        target = Path(shutil.copy2(exe, self.prefix / "drive_c" / "windows" / "system32" / name))
+    def install_system(self, exe: Path, name: str, native: bool = False) -> Path:
+        """Copies a program into C:\\windows\\system32 as `name` (`system_folder(native)`), over
+        Wine's own program of that name if there is one: Wine runs its built-in programs in place
+        of files there unless the DLL overrides say the file itself."""
+        target = Path(shutil.copy2(exe, self.system_folder(native) / name))
         self.registry.add(r"HKCU\Software\Wine\DllOverrides", name.lower(), "native")
         return target
 
@@ -261,7 +285,8 @@ class WineSession:
         return found
 
     def close(self) -> None:
-        env = wine_env(self.prefix, self.display.name if self.display else "", self.home)
+        env = wine_env(self.prefix, self.display.name if self.display else "", self.home,
+                       bits=self.bits)
         log = self.folder / "wineserver.log"
         try:
             if self.prefix.exists():

@@ -95,6 +95,12 @@ class FakePlatform final : public platform::Platform {
   std::string modulePath = "C:\\Program Files\\Dusktray\\Dusktray.exe";
   std::map<std::string, std::string> environment{{"ComSpec", "C:\\WINDOWS\\system32\\cmd.exe"}};
   std::string systemDirectory = "C:\\WINDOWS\\system32";
+  // What IsWow64Process answers: a 32-bit Windows; none: the call is missing or fails.
+  std::optional<bool> wow64 = false;
+  // Wow64DisableWow64FsRedirection fails, as it does where kernel32 has none.
+  bool redirectionStays = false;
+  // The value Wow64DisableWow64FsRedirection gives, for its revert.
+  static constexpr std::uintptr_t kRedirection = 0x64;
   static constexpr std::uint32_t kArchive = 0x20;  // FILE_ATTRIBUTE_ARCHIVE: a plain file
   // The files and folders there are, by path as the program asks for it: their attributes.
   std::map<std::string, std::uint32_t> fileAttributes{

@@ -127,6 +127,25 @@ std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
   return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
 }
 
+bool FakePlatform::IsWow64Process(bool& answer) {
+  Record(Call("IsWow64Process"));
+  if (!wow64) return false;
+  answer = *wow64;
+  return true;
+}
+
+bool FakePlatform::Wow64DisableWow64FsRedirection(void*& oldValue) {
+  Record(Call("Wow64DisableWow64FsRedirection"));
+  if (redirectionStays) return false;
+  oldValue = reinterpret_cast<void*>(kRedirection);
+  return true;
+}
+
+bool FakePlatform::Wow64RevertWow64FsRedirection(void* oldValue) {
+  Record(Call("Wow64RevertWow64FsRedirection", reinterpret_cast<std::uintptr_t>(oldValue)));
+  return true;
+}
+
 std::uint32_t FakePlatform::GetVersion() {
   Record(Call("GetVersion"));
   return windowsVersion.dwMajorVersion | windowsVersion.dwMinorVersion << 8 |

@@ -363,6 +363,104 @@ const Prompt kPrompts[] = {
 INSTANTIATE_TEST_SUITE_P(Table, PromptTest, testing::ValuesIn(kPrompts),
                          testing::PrintToStringParamName());
 
+// --- The system's own programs on 64-bit Windows ---
+
+struct NativeCase {
+  const char* name;
+  std::optional<bool> wow64;  // IsWow64Process's answer; none: missing or failing
+  bool sysnative;             // the Windows folder's Sysnative alias, from Vista on
+  bool redirectionStays;      // Wow64DisableWow64FsRedirection fails
+  std::vector<std::string> displaySettings;
+  std::vector<std::string> prompt;
+};
+
+void PrintTo(const NativeCase& windows, std::ostream* out) { *out << windows.name; }
+
+class NativeProgramTest : public CommandTest, public testing::WithParamInterface<NativeCase> {};
+
+TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativePrograms) {
+  const NativeCase& native = GetParam();
+  os.wow64 = native.wow64;
+  os.redirectionStays = native.redirectionStays;
+  if (native.sysnative) {
+    os.fileAttributes["C:\\WINDOWS\\Sysnative\\CONTROL.EXE"] = fake::FakePlatform::kArchive;
+    os.fileAttributes["C:\\WINDOWS\\Sysnative\\cmd.exe"] = fake::FakePlatform::kArchive;
+  }
+  auto calls = [this] {
+    return os.CallsTo({"IsWow64Process", "GetSystemDirectoryA", "GetFileAttributesA",
+                       "GetEnvironmentVariableA", "Wow64DisableWow64FsRedirection", "WinExec",
+                       "Wow64RevertWow64FsRedirection"});
+  };
+  Start();
+  os.ClearCalls();
+  Choose({"Display Settings"});
+  EXPECT_EQ(calls(), native.displaySettings);
+  os.ClearCalls();
+  Choose({kPromptItem});
+  EXPECT_EQ(calls(), native.prompt);
+  Exit();
+}
+
+const std::string kIsWow64 = Call("IsWow64Process");
+const std::string kSystemFolder = Call("GetSystemDirectoryA");
+const std::string kRedirectionOff = Call("Wow64DisableWow64FsRedirection");
+const std::string kRedirectionBack =
+    Call("Wow64RevertWow64FsRedirection", fake::FakePlatform::kRedirection);
+// The native programs as this program names them under WOW64.
+const std::string kNativeControl = Attributes("C:\\WINDOWS\\Sysnative\\CONTROL.EXE");
+const std::string kNativeCmd = Attributes("C:\\WINDOWS\\Sysnative\\cmd.exe");
+const std::vector<std::string> kWindows32Roads[] = {
+    {kIsWow64, kSystemFolder, kDisplaySettings},
+    {kIsWow64, kSystemFolder, kCommandComAttributes, kCommandCom}};
+// XP x64 and Server 2003 have no Sysnative: the system folder's own path, not redirected.
+const std::string kSystemCmd = WinExecCall("C:\\WINDOWS\\system32\\cmd.exe");
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, NativeProgramTest,
+    testing::Values(
+        // 32-bit Windows keeps its roads: command.com where it is, ComSpec otherwise.
+        NativeCase{"Windows32", false, false, false, kWindows32Roads[0], kWindows32Roads[1]},
+        // Before XP SP2 kernel32 has no IsWow64Process; a failing one says nothing either.
+        NativeCase{"IsWow64ProcessMissingOrFailing", std::nullopt, true, false, kWindows32Roads[0],
+                   kWindows32Roads[1]},
+        NativeCase{
+            "Wow64WithSysnative",
+            true,
+            true,
+            false,
+            {kIsWow64, kSystemFolder, kNativeControl,
+             WinExecCall("C:\\WINDOWS\\Sysnative\\CONTROL.EXE DESK.CPL")},
+            {kIsWow64, kSystemFolder, kNativeCmd, WinExecCall("C:\\WINDOWS\\Sysnative\\cmd.exe")}},
+        NativeCase{
+            "Wow64WithoutSysnative",
+            true,
+            false,
+            false,
+            {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings,
+             kRedirectionBack},
+            {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd, kRedirectionBack}},
+        // Where the redirection cannot be switched off the 32-bit program is started, and
+        // nothing is put back.
+        NativeCase{"Wow64WithoutSysnativeRedirectionStays",
+                   true,
+                   false,
+                   true,
+                   {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings},
+                   {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd}}),
+    testing::PrintToStringParamName());
+
+TEST_F(CommandTest, UnderWow64WithoutTheSystemFolderNothingStarts) {
+  os.wow64 = true;
+  os.systemDirectory = "";
+  Start();
+  os.ClearCalls();
+  Choose({"Display Settings"});
+  Choose({kPromptItem});
+  EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "Wow64DisableWow64FsRedirection", "WinExec"}),
+            std::vector<std::string>{});
+  Exit();
+}
+
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();
   Choose({"Help"});

@@ -36,6 +36,30 @@ std::string Win32Platform::GetSystemDirectoryA() {
 std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
   return ::GetFileAttributesA(ZeroTerminated(fileName).c_str());
 }
+
+bool Win32Platform::IsWow64Process(bool& wow64) {
+  using IsWow64 = BOOL(WINAPI*)(HANDLE, PBOOL);
+  static const auto isWow64 = LoadSystemProc<IsWow64>("kernel32.dll", "IsWow64Process");
+  BOOL answer = FALSE;
+  if (!isWow64 || !isWow64(::GetCurrentProcess(), &answer)) return false;
+  wow64 = answer != FALSE;
+  return true;
+}
+
+bool Win32Platform::Wow64DisableWow64FsRedirection(void*& oldValue) {
+  using Disable = BOOL(WINAPI*)(PVOID*);
+  static const auto disable =
+      LoadSystemProc<Disable>("kernel32.dll", "Wow64DisableWow64FsRedirection");
+  return disable && disable(&oldValue);
+}
+
+bool Win32Platform::Wow64RevertWow64FsRedirection(void* oldValue) {
+  using Revert = BOOL(WINAPI*)(PVOID);
+  static const auto revert =
+      LoadSystemProc<Revert>("kernel32.dll", "Wow64RevertWow64FsRedirection");
+  return revert && revert(oldValue);
+}
+
 std::uint32_t Win32Platform::GetVersion() { return ::GetVersion(); }
 
 // shell32 before 4.71 has no DllGetVersion.

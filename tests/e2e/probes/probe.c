@@ -131,13 +131,40 @@ static BOOL CALLBACK print_child(HWND window, LPARAM unused) {
 }
 
 /* The tray keeps one tool tip per icon, owned by the tray window, whose tool covers the icon. Its
- * tools are read through memory in the tray's process, as messages carry no pointers across. */
+ * tools are read through memory in the tray's process, as messages carry no pointers across. A
+ * tray of 64-bit Windows reads them in its own layout, 64-bit handles and pointers. */
 struct tray_walk {
   HWND tray;
   HANDLE process;
-  TTTOOLINFOW* remote_info;
+  BOOL native64; /* the tray is a 64-bit process; this probe runs under WOW64 */
+  BYTE* remote_info;
   WCHAR* remote_text;
 };
+
+typedef struct {
+  UINT cbSize, uFlags;
+  UINT64 hwnd, uId;
+  RECT rect;
+  UINT64 hinst, lpszText, lParam, lpReserved;
+} TOOLINFO64;
+
+/* The tool at `index` in the tip's list: its window and rect, and its text into `text`. */
+static BOOL enum_tool(struct tray_walk* walk, HWND tip, LRESULT index, HWND* window, RECT* rect,
+                      WCHAR* text, size_t text_size) {
+  TTTOOLINFOW info = {.cbSize = sizeof info, .lpszText = walk->remote_text};
+  TOOLINFO64 info64 = {.cbSize = sizeof info64, .lpszText = (UINT_PTR)walk->remote_text};
+  void* local = walk->native64 ? (void*)&info64 : (void*)&info;
+  SIZE_T size = walk->native64 ? sizeof info64 : sizeof info;
+  memset(text, 0, text_size);
+  WriteProcessMemory(walk->process, walk->remote_info, local, size, NULL);
+  WriteProcessMemory(walk->process, walk->remote_text, text, text_size, NULL);
+  if (!SendMessageW(tip, TTM_ENUMTOOLSW, (WPARAM)index, (LPARAM)walk->remote_info)) return FALSE;
+  ReadProcessMemory(walk->process, walk->remote_info, local, size, NULL);
+  ReadProcessMemory(walk->process, walk->remote_text, text, text_size - sizeof(WCHAR), NULL);
+  *window = walk->native64 ? (HWND)(UINT_PTR)info64.hwnd : info.hwnd;
+  *rect = walk->native64 ? info64.rect : info.rect;
+  return TRUE;
+}
 
 static BOOL CALLBACK print_icons_of(HWND tip, LPARAM param) {
   struct tray_walk* walk = (struct tray_walk*)param;
@@ -146,19 +173,16 @@ static BOOL CALLBACK print_icons_of(HWND tip, LPARAM param) {
   if (strcmp(cls, TOOLTIPS_CLASSA) != 0 || GetWindow(tip, GW_OWNER) != walk->tray) return TRUE;
   LRESULT count = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    TTTOOLINFOW info = {.cbSize = sizeof info, .lpszText = walk->remote_text};
-    WCHAR text[256] = {0};
-    WriteProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
-    WriteProcessMemory(walk->process, walk->remote_text, text, sizeof text, NULL);
-    if (!SendMessageW(tip, TTM_ENUMTOOLSW, (WPARAM)i, (LPARAM)walk->remote_info)) continue;
-    ReadProcessMemory(walk->process, walk->remote_info, &info, sizeof info, NULL);
-    ReadProcessMemory(walk->process, walk->remote_text, text, sizeof text - sizeof(WCHAR), NULL);
-    if (IsRectEmpty(&info.rect)) continue; /* an icon that is not displayed */
-    MapWindowPoints(info.hwnd, NULL, (POINT*)&info.rect, 2);
+    WCHAR text[256];
+    HWND window;
+    RECT rect;
+    if (!enum_tool(walk, tip, i, &window, &rect, text, sizeof text)) continue;
+    if (IsRectEmpty(&rect)) continue; /* an icon that is not displayed */
+    MapWindowPoints(window, NULL, (POINT*)&rect, 2);
     char tip_text[512];
     WideCharToMultiByte(CP_UTF8, 0, text, -1, tip_text, sizeof tip_text, NULL, NULL);
-    print_line("icon\t%s\t%ld,%ld,%ld,%ld\n", tip_text, info.rect.left, info.rect.top,
-               info.rect.right, info.rect.bottom);
+    print_line("icon\t%s\t%ld,%ld,%ld,%ld\n", tip_text, rect.left, rect.top, rect.right,
+               rect.bottom);
   }
   return TRUE;
 }
@@ -176,10 +200,16 @@ static int tray(void) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   struct tray_walk walk = {.tray = window};
-  walk.process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  walk.process = OpenProcess(
+      PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+      pid);
   if (!walk.process) return 1;
+  BOOL probe_wow64 = FALSE, tray_wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &probe_wow64);
+  IsWow64Process(walk.process, &tray_wow64);
+  walk.native64 = probe_wow64 && !tray_wow64;
   BYTE* remote = VirtualAllocEx(walk.process, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
-  walk.remote_info = (TTTOOLINFOW*)remote;
+  walk.remote_info = remote;
   walk.remote_text = (WCHAR*)(remote + 1024);
   EnumWindows(print_icons_of, (LPARAM)&walk);
   VirtualFreeEx(walk.process, remote, 0, MEM_RELEASE);

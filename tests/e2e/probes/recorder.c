@@ -3,7 +3,11 @@
  * <its own name without extension>.log beside itself, one tab-separated record a line:
  *
  *   cmdline  COMMAND-LINE                        every start
+ *   wow64    0|1                                 every start: whether Windows runs it under WOW64
  *   help     OWNER COMMAND DATA FILE             each help request, as winhlp32.exe
+ *
+ * Built as a 32-bit and as a 64-bit program (recorder64.exe): on 64-bit Windows the 64-bit one,
+ * placed in the system's own folder, says that what was started is the native program.
  *
  * As winhlp32.exe it is the help window that WinHelpA looks for (class MS_WINHELP): Wine starts
  * "winhlp32.exe -x" and sends it a WM_COPYDATA holding the request; HELP_QUIT ends it.
@@ -58,6 +62,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   (void)command_line;
   (void)show;
   record("cmdline\t%s", GetCommandLineA());
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  record("wow64\t%d", wow64 ? 1 : 0);
 
   char own_name[MAX_PATH];
   GetModuleFileNameA(NULL, own_name, MAX_PATH);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "forms/application.h"
 #include "forms/os.h"
 
 extern const unsigned char logo_jpg[];
@@ -34,13 +35,18 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                        .BevelInner = bvRaised,
                        .Color = clBtnFace,
                        .TabOrder = 0});
-  ProgramIcon = new TImage(
-      this, Panel1,
-      {.Bounds = {8, 8, 32, 32}, .AutoSize = true, .Stretch = true, .Icon = programIcon});
+  // A screen reader calls the icon by the program's name, and the logo by the name it shows.
+  ProgramIcon = new TImage(this, Panel1,
+                           {.Bounds = {8, 8, 32, 32},
+                            .AutoSize = true,
+                            .Stretch = true,
+                            .Icon = programIcon,
+                            .AccessibleName = Application->Title()});
   Image1 = new TImage(this, Panel1,
                       {.Bounds = {48, 8, 114, 26},
                        .AutoSize = true,
-                       .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size}});
+                       .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size},
+                       .AccessibleName = "Dusktray"});
   Version = new TLabel(
       this, Panel1,
       {.Bounds = {168, 16}, .AutoSize = true, .Caption = "Version:" DUSKTRAY_VERSION_TEXT});

@@ -209,8 +209,17 @@ class FakePlatform final : public platform::Platform {
   void CloseBox(platform::Hwnd hwnd);
   // The user drags the window by its title bar until its top-left corner is at `to`.
   void Drag(platform::Hwnd hwnd, platform::Point to);
+  // A screen reader asks the window for its client area's object (WM_GETOBJECT for
+  // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got.
+  void ReadAccessible(platform::Hwnd hwnd);
+  // A screen reader does the default action of the object at `place` in the window's tree, as
+  // the real platform's object passes it on: WM_ACCESSIBLEACTION posted to the window.
+  void AccessibleAction(platform::Hwnd hwnd, std::size_t place);
 
   // --- What happened ---
+  // The object the window answered the last ReadAccessible with: one that LresultFromObject
+  // made, or none, where the window left it to its standard object.
+  std::optional<platform::AccessibleObject> ReadAloud(platform::Hwnd hwnd) const;
   const std::vector<std::string>& Calls() const { return calls_; }
   // The recorded calls to the named functions, in order.
   std::vector<std::string> CallsTo(std::initializer_list<std::string_view> names) const;
@@ -380,6 +389,8 @@ class FakePlatform final : public platform::Platform {
                   int height) override;
   bool DrawFrameControl(platform::Hdc dc, platform::Rect& rect, std::uint32_t type,
                         std::uint32_t state) override;
+  std::intptr_t LresultFromObject(platform::Hwnd hwnd, std::uintptr_t wParam,
+                                  const platform::AccessibleObject& object) override;
 
  private:
   // The event queue and the hand-over (fake_messages.cpp, fake_platform.cpp).
@@ -454,6 +465,10 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd focus_{};
   platform::Hwnd capture_{};
   int activations_ = 0;
+  // The objects LresultFromObject made, by the result it gave; what each window answered a
+  // screen reader with.
+  std::map<std::intptr_t, platform::AccessibleObject> madeObjects_;
+  std::map<platform::Hwnd, platform::AccessibleObject> readAloud_;
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;

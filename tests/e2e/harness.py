@@ -23,6 +23,7 @@ PROBES = BUILD / "tests" / "e2e" / "probes"
 PROBE = PROBES / "probe.exe"
 TRAY_BASELINE = PROBES / "tray_baseline.exe"
 RECORDER = PROBES / "recorder.exe"
+READER = PROBES / "reader.exe"
 DUSKTRAY = BUILD / "Dusktray.exe"
 
 DEADLINE = 60.0  # seconds; generous, since a loaded two-core machine runs Wine slowly

@@ -111,6 +111,8 @@ class Win32Platform : public Platform {
   int DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) override;
   bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) override;
   bool DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) override;
+  std::intptr_t LresultFromObject(Hwnd hwnd, std::uintptr_t wParam,
+                                  const AccessibleObject& object) override;
 };
 
 }  // namespace platform

@@ -115,6 +115,7 @@ class TWinControl : public TControl, public TWindowHost {
   void Invalidate() override;
   void ChangeScale(int numerator, int denominator) override;
 
+ protected:
   // The objects of the visible controls on this one that have something to read, in reading
   // order (top to bottom, then left to right), each with the objects on it and located in the
   // form's client area, where this control's own lies at `origin`. `controls` gets the control
@@ -123,7 +124,6 @@ class TWinControl : public TControl, public TWindowHost {
                              std::vector<platform::AccessibleObject>& objects,
                              std::vector<TControl*>& controls);
 
- protected:
   // The window to create; the parent and the child styles are added for a control on a parent.
   virtual platform::WindowParams CreateParams() = 0;
   // A window of a system class (a BUTTON) runs that class's procedure: its messages do not reach

@@ -6,6 +6,7 @@ from display import Rect
 from dusktray import Dusktray, browser
 from harness import wait_for
 from test_about import HOME_PAGE, at, wait_hidden, wait_shown
+from test_about import HOMEPAGE as HOMEPAGE_AT
 from test_commands import start_traced
 
 DIALOG, PANE, GRAPHIC, TEXT, BUTTON = 0x12, 0x10, 0x28, 0x29, 0x2B
@@ -101,3 +102,25 @@ def test_a_reader_reads_the_confirmation_screen_and_presses_cancel_and_ok(wine, 
             assert app.calls("user32.ExitWindowsEx") == []
     assert app.process.exit_code() == 0
     assert app.calls("user32.ExitWindowsEx") == ["00000001,00000000"]
+
+
+def test_without_oleacc_the_dialog_reads_as_windows_makes_it_and_works(wine, installed):
+    """Where Active Accessibility is missing the program starts, and its windows keep the objects
+    that Windows makes of them by itself."""
+    wine.registry.add(r"HKCU\Software\Wine\AppDefaults\Dusktray.exe\DllOverrides", "oleacc", "",
+                      "REG_SZ")  # no oleacc for the program; the reader keeps its own
+    log = browser(wine)
+    app = Dusktray(wine, installed)
+    app.choose("About")
+    dialog = wait_shown(app)
+
+    objects = wine.read_aloud(dialog)
+    assert objects[0].role != DIALOG and objects[0].name == "About Dusktray"
+    assert "Homepage" not in [o.name for o in objects], "painted, it has no object of Windows'"
+
+    wine.display.click(*at(dialog, *HOMEPAGE_AT))
+    wait_for(lambda: log.exists() and log.read_text().splitlines() == [HOME_PAGE],
+             "the browser to be started")
+    wine.display.key("Return")
+    wait_hidden(app)
+    assert app.process.running()

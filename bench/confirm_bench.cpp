@@ -131,7 +131,7 @@ std::size_t Resident() {
 // its place on the desk, then given back.
 double Capture(forms::TBitmap& bitmap) {
   namespace Screen = forms::Screen;
-  platform::Platform& os = forms::OS();
+  platform::Platform& os = os::OS();
   Clock::time_point start = Clock::now();
   const bool several = Screen::MonitorCount() > 1;
   const forms::TRect desk =

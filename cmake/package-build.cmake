@@ -59,8 +59,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip ${fil
 # The MSI. Its product and package codes are made from the version and everything that goes into
 # the package, so they change with the content and not with the build. wixl writes a random
 # package code and the time of the build into the summary information, and dates the cabinet's
-# files by their times: the files are dated by SOURCE_DATE_EPOCH, wixl runs under faketime at that
-# time, and msibuild (msitools) then writes the package code.
+# files by their times: the files are dated by SOURCE_DATE_EPOCH, wixl runs under faketime with its
+# clock stopped at that time, and msibuild (msitools) then writes the package code.
 set(content "${CPACK_DUSKTRAY_VERSION}")
 foreach(input "${CPACK_DUSKTRAY_WXS}" "${CPACK_DUSKTRAY_ICON}" ${files})
   if(NOT IS_ABSOLUTE "${input}")
@@ -84,7 +84,11 @@ find_program(msibuild msibuild REQUIRED)
 set(at_epoch)
 if(epoch)
   find_program(faketime faketime REQUIRED)
-  set(at_epoch "${faketime}" "@${epoch}")
+  # faketime's "@" clock starts at that time and runs on, so on a busy machine wixl could read the
+  # next second; a date without "@" stops it there. The date is UTC (TZ, package-dates.cmake), and
+  # string(TIMESTAMP) writes SOURCE_DATE_EPOCH's.
+  string(TIMESTAMP stopped "%Y-%m-%d %H:%M:%S" UTC)
+  set(at_epoch "${faketime}" -f "${stopped}")
   list(TRANSFORM files PREPEND "${stage}/" OUTPUT_VARIABLE staged)
   execute_process(COMMAND touch -d "@${epoch}" ${staged} COMMAND_ERROR_IS_FATAL ANY)
 endif()
@@ -103,17 +107,40 @@ if(failed)
   file(REMOVE "${msi}")
   message(FATAL_ERROR "wixl failed:\n${output}")
 endif()
-# The summary's subject, author and template as wixl wrote them, with the package code; and
-# START_WITH_WINDOWS among the properties that reach the elevated part of the installation from
-# any command line, which wixl 0.101 cannot mark itself (it lists only the upgrade's properties).
+# What wixl 0.101 cannot write, added to what it wrote: START_WITH_WINDOWS among the properties
+# that reach the elevated part of the installation from any command line (wixl lists only the
+# upgrade's); the actions named Rollback... as rollback actions (it knows only deferred ones); and
+# INSTALLED_FOLDER, the folder of the installed Dusktray.exe, found by the Program component (it
+# has no ComponentSearch). A component search without a file signature gives the folder of the
+# component's key file, ending in a backslash. Then the summary's subject, author and template as
+# wixl wrote them, with the package code.
 find_program(msiinfo msiinfo REQUIRED)
-execute_process(COMMAND "${msiinfo}" export "${msi}" Property
-  OUTPUT_VARIABLE property_table COMMAND_ERROR_IS_FATAL ANY)
+function(dusktray_msi_table name out)
+  execute_process(COMMAND "${msiinfo}" export "${msi}" ${name}
+    OUTPUT_VARIABLE rows COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${rows}" PARENT_SCOPE)
+endfunction()
+dusktray_msi_table(Property property_table)
 string(REGEX MATCH "\nSecureCustomProperties\t([^\r\n]*)" _ "${property_table}")
 set(secure "${CMAKE_MATCH_1};START_WITH_WINDOWS")
+dusktray_msi_table(CustomAction custom_actions)
+string(REGEX MATCHALL "\nRollback[A-Za-z]*\t[0-9]+" rollbacks "${custom_actions}")
+foreach(row IN LISTS rollbacks)
+  string(REGEX MATCH "^\n([^\t]+)\t([0-9]+)$" _ "${row}")
+  math(EXPR type "${CMAKE_MATCH_2} | 0x100") # msidbCustomActionTypeRollback
+  list(APPEND queries "UPDATE `CustomAction` SET `Type` = ${type} WHERE `Action` = '${CMAKE_MATCH_1}'")
+endforeach()
+dusktray_msi_table(Component components)
+string(REGEX MATCH "\nProgram\t({[^\t]+})\t" _ "${components}")
+list(APPEND queries
+  "CREATE TABLE `CompLocator` (`Signature_` CHAR(72) NOT NULL, `ComponentId` CHAR(38) NOT NULL, `Type` INT PRIMARY KEY `Signature_`)"
+  "INSERT INTO `CompLocator` (`Signature_`, `ComponentId`, `Type`) VALUES ('InstalledProgram', '${CMAKE_MATCH_1}', 1)"
+  "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('INSTALLED_FOLDER', 'InstalledProgram')")
+list(TRANSFORM queries PREPEND "-q;")
 execute_process(
   COMMAND "${msibuild}" "${msi}"
           -q "UPDATE `Property` SET `Value` = '${secure}' WHERE `Property` = 'SecureCustomProperties'"
+          ${queries}
           -s Dusktray "${CPACK_PACKAGE_VENDOR}" "Intel;1033" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
 

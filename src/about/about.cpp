@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-#include "forms/application.h"
-#include "forms/os.h"
+#include "os/os.h"
 
 extern const unsigned char logo_jpg[];
 extern const std::size_t logo_jpg_size;
@@ -35,13 +34,14 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                        .BevelInner = bvRaised,
                        .Color = clBtnFace,
                        .TabOrder = 0});
-  // A screen reader calls the icon by the program's name, and the logo by the name it shows.
+  // A screen reader calls both pictures by the program's name: the icon stands for the program,
+  // and the logo shows its name.
   ProgramIcon = new TImage(this, Panel1,
                            {.Bounds = {8, 8, 32, 32},
                             .AutoSize = true,
                             .Stretch = true,
                             .Icon = programIcon,
-                            .AccessibleName = Application->Title()});
+                            .AccessibleName = "Dusktray"});
   Image1 = new TImage(this, Panel1,
                       {.Bounds = {48, 8, 114, 26},
                        .AutoSize = true,
@@ -81,7 +81,7 @@ void TAboutBox::OKButtonClick(TObject*) { AboutBox->Close(); }
 
 // Whatever the shell answers, the dialog stays as it is: a missing browser is not reported.
 void TAboutBox::HomeButtonClick(TObject*) {
-  OS().ShellExecuteA({}, "open", DUSKTRAY_HOME_PAGE, nullptr, nullptr, SW_SHOWNORMAL);
+  os::OS().ShellExecuteA({}, "open", DUSKTRAY_HOME_PAGE, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TAboutBox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }

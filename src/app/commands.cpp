@@ -6,7 +6,7 @@
 #include "app/main_form.h"
 #include "confirm/confirm_screen.h"
 #include "forms/application.h"
-#include "forms/windows_version.h"
+#include "os/windows_version.h"
 #include "system/paths.h"
 #include "system/session.h"
 
@@ -120,7 +120,7 @@ void TForm1::SysHotKey1HotKey(TObject*, int Index) {
 }
 
 void TForm1::TrayIcon1Click(TObject*) {
-  platform::Platform& os = forms::OS();
+  platform::Platform& os = os::OS();
   os.Sleep(500);
   os.PostMessageA(os.GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
 }
@@ -128,19 +128,19 @@ void TForm1::TrayIcon1Click(TObject*) {
 // Without the system folder nothing runs, as when the control panel is missing.
 void TForm1::Settings1Click(TObject*) {
   std::string control = SystemFile("CONTROL.EXE");
-  if (!control.empty()) forms::OS().WinExec(ProgramWord(control) + " DESK.CPL", SW_SHOWNORMAL);
+  if (!control.empty()) os::OS().WinExec(ProgramWord(control) + " DESK.CPL", SW_SHOWNORMAL);
 }
 
 // A machine that Windows says has no sleep state is not asked to suspend: the answer would be a
 // hibernation or nothing at all.
 void TForm1::Standby1Click(TObject*) {
   constexpr const char* kRefused = "Standby not Enabled on this System";
-  if (forms::MissesStandby()) {
+  if (os::MissesStandby()) {
     Application->ShowMessage(kRefused);
     return;
   }
   Application->ProcessMessages();
-  forms::OS().Sleep(100);
+  os::OS().Sleep(100);
   if (!Suspend()) Application->ShowMessage(kRefused);
 }
 
@@ -168,12 +168,12 @@ void TForm1::Reboot1Click(TObject*) { SessionCommand(kRebooting); }
 void TForm1::Shutdown2Click(TObject*) { SessionCommand(kShuttingDown); }
 
 void TForm1::TaskHide() {
-  platform::Platform& os = forms::OS();
+  platform::Platform& os = os::OS();
   os.ShowWindow(os.FindWindowA("Shell_TrayWnd", nullptr), SW_MINIMIZE);
 }
 
 void TForm1::MSDOS1Click(TObject*) {
-  platform::Platform& os = forms::OS();
+  platform::Platform& os = os::OS();
   // 64-bit Windows has no command.com: the command interpreter the system names instead.
   std::string prompt = SystemFile("command.com");
   if (IsFile(prompt)) {
@@ -211,8 +211,8 @@ void TForm1::Help1Click(TObject*) {
 // Where WinHelp is a stub, the help opens as the page beside the program, in the user's browser.
 // Where that fails, or where WinHelp works, the request goes on to WinHelp.
 bool TForm1::ApplicationHelp(std::uint32_t, std::uintptr_t, bool& CallHelp) {
-  platform::Platform& os = forms::OS();
-  if (!forms::WinHelpIsStub()) return false;
+  platform::Platform& os = os::OS();
+  if (!os::WinHelpIsStub()) return false;
   std::string page = HelpPagePath();
   if (os.ShellExecuteA(Handle(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
     return false;

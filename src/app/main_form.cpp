@@ -41,7 +41,7 @@ TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
 
 void TForm1::FormCreate(TObject*) {
   SetLeft(-5000);
-  forms::OS().ShowWindowAsync(Handle(), SW_HIDE);
+  os::OS().ShowWindowAsync(Handle(), SW_HIDE);
   Warn1->Checked = !CheckWarn();
   SWW1->Checked = CheckWind();
   optionsRead_ = true;

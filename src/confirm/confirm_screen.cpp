@@ -79,11 +79,11 @@ class DesktopCanvas {
   DesktopCanvas& operator=(const DesktopCanvas&) = delete;
   ~DesktopCanvas() {
     Canvas.SetHandle({});
-    if (dc_ != platform::Hdc{}) OS().ReleaseDC(window_, dc_);
+    if (dc_ != platform::Hdc{}) os::OS().ReleaseDC(window_, dc_);
   }
 
   void Attach() {
-    platform::Platform& os = OS();
+    platform::Platform& os = os::OS();
     window_ = os.GetDesktopWindow();
     dc_ = os.GetWindowDC(window_);
     Canvas.SetHandle(dc_);
@@ -146,7 +146,7 @@ void TForm3::FormCreate(TObject*) {
       // Each monitor is copied from its own place on the screen: between monitors of different
       // sizes the screen shows nothing, and the picture is black there.
       std::vector<TRect> monitors;
-      OS().EnumDisplayMonitors(monitors);
+      os::OS().EnumDisplayMonitors(monitors);
       desktop.Canvas.Handle();  // the same error as the copy, before the picture is touched
       canvas.Brush.Color = clBlack;
       canvas.FillRect(all);

@@ -1,6 +1,5 @@
 #include "forms/application.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "forms/exception.h"
@@ -13,21 +12,6 @@ using namespace platform::win;
 
 TApplication* Application = nullptr;
 
-platform::Platform& OS() { return Application->os_; }
-
-// The first buffer holds any path of the old limit; a path that fills a buffer may have been cut,
-// so it is read again with twice the room, up to the longest path Windows has.
-std::string ModuleFileName() {
-  constexpr std::uint32_t kLongestPath = 32767;
-  std::uint32_t size = 261;
-  std::string path = OS().GetModuleFileNameA(size);
-  while (path.size() >= size && size < kLongestPath) {
-    size = std::min(size * 2, kLongestPath);
-    path = OS().GetModuleFileNameA(size);
-  }
-  return path;
-}
-
 namespace {
 
 // The program file's name without folder and extension.
@@ -39,11 +23,12 @@ std::string ProgramName(const std::string& path) {
 
 }  // namespace
 
-TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os) {
+TApplication::TApplication(platform::Platform& os) : TComponent(nullptr) {
+  os::Use(os);
   Application = this;
-  title_ = ProgramName(ModuleFileName());
-  int x = os_.GetSystemMetrics(SM_CXSCREEN) / 2;
-  int y = os_.GetSystemMetrics(SM_CYSCREEN) / 2;
+  title_ = ProgramName(os::ModuleFileName());
+  int x = os::OS().GetSystemMetrics(SM_CXSCREEN) / 2;
+  int y = os::OS().GetSystemMetrics(SM_CYSCREEN) / 2;
   try {
     CreateHandle({.className = "TApplication",
                   .title = title_,
@@ -53,7 +38,7 @@ TApplication::TApplication(platform::Platform& os) : TComponent(nullptr), os_(os
   } catch (const Exception&) {
     // Without its window the program can neither show an error box nor hear from Windows. Nothing
     // has been made yet, so it ends at once.
-    os_.ExitProcess(1);
+    os::OS().ExitProcess(1);
   }
 }
 
@@ -61,14 +46,14 @@ TApplication::~TApplication() {
   // Whatever it still owns goes while the form library can still reach the platform.
   DestroyComponents();
   // Tells the help system that this program no longer needs the help file.
-  os_.WinHelpA(Handle(), HelpFile, HELP_QUIT, 0);
+  os::OS().WinHelpA(Handle(), HelpFile, HELP_QUIT, 0);
   DestroyHandle();
   Application = nullptr;
 }
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
-  os_.SetWindowTextA(Handle(), title_);
+  os::OS().SetWindowTextA(Handle(), title_);
 }
 
 void TApplication::Adopt(TForm* form, std::function<void()> forget) {
@@ -80,9 +65,8 @@ void TApplication::Adopt(TForm* form, std::function<void()> forget) {
 
 void TApplication::Abandon(const std::exception& error) {
   HandleException(error);
-  platform::Platform& os = os_;
   EndProgram();
-  os.ExitProcess(1);
+  os::OS().ExitProcess(1);
 }
 
 void TApplication::DestroyForms() {
@@ -104,10 +88,10 @@ void TApplication::Run() {
   // Alt+Tab and the taskbar take the large icon, a caption the small one: each its own frame. The
   // window is hidden until now, so they wait until the forms, and the notification icon that the
   // user waits for, are in place: under Wine each one costs the X server's round trips.
-  os_.SendMessageA(Handle(), WM_SETICON, ICON_BIG,
-                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
-  os_.SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
-                   static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
+  os::OS().SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+                        static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Large)));
+  os::OS().SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                        static_cast<std::intptr_t>(LoadMainIcon(TIconSize::Small)));
   running_ = true;
   if (ShowMainForm && mainForm_) mainForm_->Show();
   if (closePostponed_ && mainForm_) mainForm_->Close();
@@ -120,16 +104,16 @@ bool TApplication::PostponeClose() {
   return true;
 }
 
-void TApplication::Terminate() { os_.PostQuitMessage(0); }
+void TApplication::Terminate() { os::OS().PostQuitMessage(0); }
 
 bool TApplication::ProcessMessage() {
   platform::Msg msg;
-  if (!os_.PeekMessageA(msg, PM_REMOVE)) return false;
+  if (!os::OS().PeekMessageA(msg, PM_REMOVE)) return false;
   if (msg.message == WM_QUIT) {
     terminated_ = true;
   } else if (!(msg.message == WM_KEYDOWN && DialogKey(msg))) {
-    os_.TranslateMessage(msg);
-    os_.DispatchMessageA(msg);
+    os::OS().TranslateMessage(msg);
+    os::OS().DispatchMessageA(msg);
   }
   return true;
 }
@@ -150,7 +134,7 @@ bool TApplication::DialogKey(const platform::Msg& msg) {
 }
 
 void TApplication::HandleMessage() {
-  if (!ProcessMessage()) os_.WaitMessage();
+  if (!ProcessMessage()) os::OS().WaitMessage();
 }
 
 void TApplication::ProcessMessages() {
@@ -163,7 +147,7 @@ bool TApplication::HelpCommand(std::uint32_t command, std::uintptr_t data) {
   bool handled = OnHelp && OnHelp(command, data, callHelp);
   if (!callHelp) return handled;
   platform::Hwnd owner = mainForm_ ? mainForm_->Handle() : Handle();
-  return os_.WinHelpA(owner, HelpFile, command, data);
+  return os::OS().WinHelpA(owner, HelpFile, command, data);
 }
 
 void TApplication::ShowMessage(const std::string& text, std::uint32_t type) { Box(text, type); }
@@ -190,13 +174,13 @@ TForm* TApplication::ModalForm() const {
 void TApplication::Box(const std::string& text, std::uint32_t type) {
   TForm* modal = ModalForm();
   if (!modal) {
-    os_.MessageBoxA(Handle(), text, title_, type);
+    os::OS().MessageBoxA(Handle(), text, title_, type);
     return;
   }
   platform::Hwnd form = modal->Handle();
-  if (os_.MessageBoxA(form, text, title_, type) != 0) return;  // 0: the box could not be shown
-  os_.MessageBoxA(Handle(), text, title_, type | MB_TOPMOST | MB_SETFOREGROUND);
-  os_.SetForegroundWindow(form);
+  if (os::OS().MessageBoxA(form, text, title_, type) != 0) return;  // 0: the box could not be shown
+  os::OS().MessageBoxA(Handle(), text, title_, type | MB_TOPMOST | MB_SETFOREGROUND);
+  os::OS().SetForegroundWindow(form);
 }
 
 std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wParam,
@@ -215,9 +199,8 @@ std::intptr_t TApplication::Dispatch(std::uint32_t message, std::uintptr_t wPara
         // The session is ending: whatever runs underneath never resumes. When the end is already
         // under way (its error box is up), it is not run again over the forms it is destroying.
         endingSession_ = true;
-        platform::Platform& os = os_;
         if (!destroying_) EndProgram();
-        os.ExitProcess(0);
+        os::OS().ExitProcess(0);
       }
       return 0;
     default:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/os.h"
 #include "forms/window.h"
+#include "os/os.h"
 
 namespace forms {
 
@@ -25,7 +25,6 @@ class TApplication : public TComponent, public TWindowHost {
 
   platform::Hwnd Handle() const { return WindowHandle(); }
 
-  const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
   std::string HelpFile;
   THelpEvent OnHelp;
@@ -87,9 +86,6 @@ class TApplication : public TComponent, public TWindowHost {
   TForm* ModalForm() const;
   void Box(const std::string& text, std::uint32_t type);
 
-  friend platform::Platform& OS();
-
-  platform::Platform& os_;
   std::string title_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;

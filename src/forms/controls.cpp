@@ -69,7 +69,7 @@ const TFont& TControl::Font() const { return font_ ? *font_ : parent_->Font(); }
 void TControl::Invalidate() {
   if (!parent_ || !parent_->HandleAllocated()) return;
   TRect area = BoundsRect();
-  OS().InvalidateRect(parent_->Handle(), &area, false);
+  os::OS().InvalidateRect(parent_->Handle(), &area, false);
 }
 
 void TControl::ChangeScale(int numerator, int denominator) {
@@ -152,7 +152,7 @@ void TWinControl::DestroyWnd() {
 
 void TWinControl::SetFocus() {
   if (TForm* form = ParentForm()) form->ActiveControl = this;
-  OS().SetFocus(Handle());
+  os::OS().SetFocus(Handle());
 }
 
 TWinControl* TWinControl::FindControl(platform::Hwnd hwnd) {
@@ -183,7 +183,7 @@ std::vector<TWinControl*> TWinControl::TabOrderList() {
 }
 
 void TWinControl::Invalidate() {
-  if (HandleAllocated()) OS().InvalidateRect(WindowHandle(), nullptr, false);
+  if (HandleAllocated()) os::OS().InvalidateRect(WindowHandle(), nullptr, false);
 }
 
 void TWinControl::ChangeScale(int numerator, int denominator) {
@@ -233,8 +233,8 @@ void TWinControl::AlignControls() {
 
 void TWinControl::BoundsChanged() {
   if (HandleAllocated()) {
-    OS().SetWindowPos(WindowHandle(), {}, Left(), Top(), Width(), Height(),
-                      SWP_NOZORDER | SWP_NOACTIVATE);
+    os::OS().SetWindowPos(WindowHandle(), {}, Left(), Top(), Width(), Height(),
+                          SWP_NOZORDER | SWP_NOACTIVATE);
   }
   AlignControls();
 }
@@ -244,8 +244,8 @@ void TWinControl::PaintWindow() {
   struct PaintScope {
     platform::Hwnd hwnd;
     platform::PaintStruct paint;
-    explicit PaintScope(platform::Hwnd window) : hwnd(window) { OS().BeginPaint(hwnd, paint); }
-    ~PaintScope() { OS().EndPaint(hwnd, paint); }
+    explicit PaintScope(platform::Hwnd window) : hwnd(window) { os::OS().BeginPaint(hwnd, paint); }
+    ~PaintScope() { os::OS().EndPaint(hwnd, paint); }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
   } scope(WindowHandle());
@@ -283,7 +283,7 @@ std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam
       platform::Point at = MousePosition(lParam);
       if (TGraphicControl* control = GraphicControlAt(at.x, at.y)) {
         pressed_ = control;
-        OS().SetCapture(WindowHandle());
+        os::OS().SetCapture(WindowHandle());
         control->MouseDown(at.x - control->Left(), at.y - control->Top());
         return 0;
       }
@@ -292,7 +292,7 @@ std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam
     case WM_LBUTTONUP:
       if (TGraphicControl* control = std::exchange(pressed_, nullptr)) {
         platform::Point at = MousePosition(lParam);
-        OS().ReleaseCapture();
+        os::OS().ReleaseCapture();
         control->MouseUp(at.x - control->Left(), at.y - control->Top());
         return 0;
       }

@@ -10,12 +10,6 @@ namespace forms {
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
-};
-
-class ERegistryException : public Exception {
- public:
-  using Exception::Exception;
 };
 
 class EInvalidOperation : public Exception {

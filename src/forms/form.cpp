@@ -17,7 +17,7 @@ namespace {
 
 // An error raised while a form is made or destroyed is reported, and the form goes on.
 template <class Step>
-void Guarded(const Step& step) {
+void RunReportingErrors(const Step& step) {
   try {
     step();
   } catch (const std::exception& error) {
@@ -35,14 +35,14 @@ void InvalidateAll(TWinControl& control) {
 
 }  // namespace
 
-int Screen::Width() { return OS().GetSystemMetrics(SM_CXSCREEN); }
+int Screen::Width() { return os::OS().GetSystemMetrics(SM_CXSCREEN); }
 
-int Screen::Height() { return OS().GetSystemMetrics(SM_CYSCREEN); }
+int Screen::Height() { return os::OS().GetSystemMetrics(SM_CYSCREEN); }
 
-int Screen::MonitorCount() { return OS().GetSystemMetrics(SM_CMONITORS); }
+int Screen::MonitorCount() { return os::OS().GetSystemMetrics(SM_CMONITORS); }
 
 TRect Screen::DesktopRect() {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   const int width = os.GetSystemMetrics(SM_CXVIRTUALSCREEN);
   const int height = os.GetSystemMetrics(SM_CYVIRTUALSCREEN);
   if (width <= 0 || height <= 0) return {0, 0, Width(), Height()};
@@ -53,7 +53,7 @@ TRect Screen::DesktopRect() {
 
 int Screen::PixelsPerInch() {
   TScreenCanvas screen;
-  return OS().GetDeviceCaps(screen.Handle(), LOGPIXELSY);
+  return os::OS().GetDeviceCaps(screen.Handle(), LOGPIXELSY);
 }
 
 TForm::TForm(TComponent* AOwner, std::string className)
@@ -65,16 +65,16 @@ TForm::~TForm() { DestroyWnd(); }
 
 // Each step goes on after an error of the one before: the form is used as it is then.
 void TForm::AfterConstruction() {
-  Guarded([this] { ScaleForDensity(); });
-  Guarded([this] { LoadedAll(); });
-  Guarded([this] {
+  RunReportingErrors([this] { ScaleForDensity(); });
+  RunReportingErrors([this] { LoadedAll(); });
+  RunReportingErrors([this] {
     if (OnCreate) OnCreate(this);
   });
 }
 
 void TForm::BeforeDestruction() {
   if (visible_) Hide();
-  Guarded([this] {
+  RunReportingErrors([this] {
     if (OnDestroy) OnDestroy(this);
   });
 }
@@ -111,20 +111,20 @@ platform::WindowParams TForm::CreateParams() {
 
 void TForm::SetCaption(const std::string& caption) {
   Caption = caption;
-  if (HandleAllocated()) OS().SetWindowTextA(WindowHandle(), Caption);
+  if (HandleAllocated()) os::OS().SetWindowTextA(WindowHandle(), Caption);
 }
 
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (Icon != platform::Hicon{}) {
-    OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG, static_cast<std::intptr_t>(Icon));
+    os::OS().SendMessageA(WindowHandle(), WM_SETICON, ICON_BIG, static_cast<std::intptr_t>(Icon));
   }
 }
 
 TRect TForm::Frame() {
   platform::WindowParams params = CreateParams();
   TRect frame{};
-  OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
+  os::OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
   return frame;
 }
 
@@ -148,7 +148,7 @@ void TForm::Paint(TCanvas& canvas) {
 // activated; the modal form is brought to the foreground instead, since it alone takes input. (A
 // tray menu has just made the hidden application window the foreground one.)
 void TForm::Show() {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   TForm* modal = ModalDisplay();
   if (!visible_) {
     highContrast_ = HighContrast();
@@ -191,7 +191,7 @@ void TForm::Disable(TForm* form) {
 void TForm::Hide() {
   if (!visible_) return;
   visible_ = false;
-  OS().ShowWindow(Handle(), SW_HIDE);
+  os::OS().ShowWindow(Handle(), SW_HIDE);
 }
 
 bool TForm::CloseQuery() {
@@ -217,7 +217,7 @@ void TForm::Close() {
 void TForm::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (HandleAllocated()) OS().EnableWindow(WindowHandle(), enabled);
+  if (HandleAllocated()) os::OS().EnableWindow(WindowHandle(), enabled);
 }
 
 int TForm::ShowModal() {
@@ -266,7 +266,7 @@ void TForm::SetWindowFocus() {
     std::vector<TWinControl*> tabOrder = TabOrderList();
     if (!tabOrder.empty()) ActiveControl = tabOrder.front();
   }
-  OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
+  os::OS().SetFocus(ActiveControl ? ActiveControl->Handle() : Handle());
 }
 
 void TForm::FocusChanged(TButton* focused) {
@@ -325,7 +325,7 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
       if (static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam)) == OBJID_CLIENT) {
         std::vector<TControl*> controls;
         std::intptr_t answer =
-            OS().LresultFromObject(WindowHandle(), wParam, AccessibleTree(controls));
+            os::OS().LresultFromObject(WindowHandle(), wParam, AccessibleTree(controls));
         if (answer != 0) return answer;
       }
       return TWinControl::Dispatch(message, wParam, lParam);

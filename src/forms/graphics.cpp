@@ -8,13 +8,13 @@ namespace forms {
 using namespace platform::win;
 
 platform::ColorRef ColorToRGB(TColor color) {
-  if (color & 0x80000000) return OS().GetSysColor(static_cast<int>(color & 0xFF));
+  if (color & 0x80000000) return os::OS().GetSysColor(static_cast<int>(color & 0xFF));
   return color & 0xFFFFFF;
 }
 
 bool HighContrast() {
   platform::HighContrast highContrast;
-  return OS().SystemParametersInfoA(SPI_GETHIGHCONTRAST, highContrast) &&
+  return os::OS().SystemParametersInfoA(SPI_GETHIGHCONTRAST, highContrast) &&
          (highContrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
@@ -24,7 +24,7 @@ bool HighContrast() {
 // 32-pixel frame, which Windows scales, and that one to the system's application icon: the tray
 // icon and the windows never go without a picture.
 platform::Hicon LoadMainIcon(TIconSize size) {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   const bool small = size == TIconSize::Small;
   const int width = os.GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
   const int height = os.GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
@@ -51,7 +51,7 @@ void TCanvas::SetHandle(platform::Hdc dc) {
   if (dc_ != platform::Hdc{}) {
     Deselect(pen_, originalPen_);
     Deselect(font_, originalFont_);
-    if (fill_ != platform::Hbrush{}) OS().DeleteObject(fill_);
+    if (fill_ != platform::Hbrush{}) os::OS().DeleteObject(fill_);
     fill_ = {};
     brushInForce_ = false;
   }
@@ -63,19 +63,19 @@ void TCanvas::SetHandle(platform::Hdc dc) {
 void TCanvas::Select(platform::Hgdiobj& slot, platform::Hgdiobj& original,
                      platform::Hgdiobj object) {
   if (object == platform::Hgdiobj{}) throw EOutOfResources("Out of system resources");
-  platform::Hgdiobj previous = OS().SelectObject(dc_, object);
+  platform::Hgdiobj previous = os::OS().SelectObject(dc_, object);
   if (slot == platform::Hgdiobj{}) {
     original = previous;
   } else {
-    OS().DeleteObject(slot);
+    os::OS().DeleteObject(slot);
   }
   slot = object;
 }
 
 void TCanvas::Deselect(platform::Hgdiobj& slot, platform::Hgdiobj original) {
   if (slot == platform::Hgdiobj{}) return;
-  OS().SelectObject(dc_, original);
-  OS().DeleteObject(slot);
+  os::OS().SelectObject(dc_, original);
+  os::OS().DeleteObject(slot);
   slot = {};
 }
 
@@ -85,8 +85,8 @@ void TCanvas::RequirePen() {
   TPen pen = Pen;
   if (pen.Style == psDot && Brush.Style == bsSolid && Brush.Color == pen.Color) pen.Style = psSolid;
   if (pen_ != platform::Hpen{} && penInForce_ == pen) return;
-  int style = pen.Style == psDot ? PS_DOT : pen.Style == psClear ? PS_NULL : PS_SOLID;
-  Select(pen_, originalPen_, OS().CreatePen(style, pen.Width, ColorToRGB(pen.Color)));
+  int style = pen.Style == psDot ? PS_DOT : PS_SOLID;
+  Select(pen_, originalPen_, os::OS().CreatePen(style, pen.Width, ColorToRGB(pen.Color)));
   penInForce_ = pen;
 }
 
@@ -95,10 +95,10 @@ void TCanvas::RequirePen() {
 void TCanvas::RequireBrush() {
   if (brushInForce_ && brushMode_.Style == Brush.Style && brushMode_.Color == Brush.Color) return;
   if (Brush.Style == bsSolid) {
-    OS().SetBkColor(dc_, ColorToRGB(Brush.Color));
-    OS().SetBkMode(dc_, OPAQUE);
+    os::OS().SetBkColor(dc_, ColorToRGB(Brush.Color));
+    os::OS().SetBkMode(dc_, OPAQUE);
   } else {
-    OS().SetBkMode(dc_, TRANSPARENT);
+    os::OS().SetBkMode(dc_, TRANSPARENT);
   }
   brushMode_ = Brush;
   brushInForce_ = true;
@@ -106,47 +106,47 @@ void TCanvas::RequireBrush() {
 
 void TCanvas::RequireFont() {
   if (font_ != platform::Hfont{} && fontInForce_ == Font) return;
-  Select(font_, originalFont_, OS().CreateFontA({Font.Name, Font.Height, Font.Bold}));
-  OS().SetTextColor(dc_, ColorToRGB(Font.Color));
+  Select(font_, originalFont_, os::OS().CreateFontA({Font.Name, Font.Height, Font.Bold}));
+  os::OS().SetTextColor(dc_, ColorToRGB(Font.Color));
   fontInForce_ = Font;
 }
 
-void TCanvas::MoveTo(int x, int y) { OS().MoveToEx(Handle(), x, y); }
+void TCanvas::MoveTo(int x, int y) { os::OS().MoveToEx(Handle(), x, y); }
 
 void TCanvas::LineTo(int x, int y) {
   Handle();
   RequirePen();
   RequireBrush();
-  OS().LineTo(dc_, x, y);
+  os::OS().LineTo(dc_, x, y);
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   Handle();
   if (Brush.Style == bsClear) return;
   if (fill_ == platform::Hbrush{} || fillColor_ != Brush.Color) {
-    if (fill_ != platform::Hbrush{}) OS().DeleteObject(fill_);
-    fill_ = OS().CreateSolidBrush(ColorToRGB(Brush.Color));
+    if (fill_ != platform::Hbrush{}) os::OS().DeleteObject(fill_);
+    fill_ = os::OS().CreateSolidBrush(ColorToRGB(Brush.Color));
     fillColor_ = Brush.Color;
   }
-  OS().FillRect(dc_, rect, fill_);
+  os::OS().FillRect(dc_, rect, fill_);
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
   platform::Hdc to = Handle();
   platform::Hdc from = source.Handle();
-  OS().StretchBlt(to, dest.left, dest.top, dest.Width(), dest.Height(), from, sourceRect.left,
-                  sourceRect.top, sourceRect.Width(), sourceRect.Height(), CopyMode);
+  os::OS().StretchBlt(to, dest.left, dest.top, dest.Width(), dest.Height(), from, sourceRect.left,
+                      sourceRect.top, sourceRect.Width(), sourceRect.Height(), SRCCOPY);
 }
 
 void TCanvas::DrawIcon(const TRect& dest, platform::Hicon icon) {
-  OS().DrawIconEx(Handle(), dest.left, dest.top, icon, dest.Width(), dest.Height());
+  os::OS().DrawIconEx(Handle(), dest.left, dest.top, icon, dest.Width(), dest.Height());
 }
 
 int TCanvas::DrawText(TRect& rect, const std::string& text, std::uint32_t format) {
   Handle();
   RequireFont();
   RequireBrush();
-  return OS().DrawTextA(dc_, text, rect, format);
+  return os::OS().DrawTextA(dc_, text, rect, format);
 }
 
 TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format, TRect rect) {
@@ -158,14 +158,14 @@ TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format,
 
 // --- TScreenCanvas ---
 
-TScreenCanvas::TScreenCanvas() : screen_(OS().GetDC({})) {
+TScreenCanvas::TScreenCanvas() : screen_(os::OS().GetDC({})) {
   if (screen_ == platform::Hdc{}) throw EOutOfResources("Out of system resources");
   SetHandle(screen_);
 }
 
 TScreenCanvas::~TScreenCanvas() {
   SetHandle({});
-  OS().ReleaseDC({}, screen_);
+  os::OS().ReleaseDC({}, screen_);
 }
 
 // --- TBitmap ---
@@ -178,25 +178,25 @@ class TBitmap::TBitmapCanvas : public TCanvas {
     if (memory_ == platform::Hdc{}) return;
     SetHandle({});
     DeselectBitmap();
-    OS().DeleteDC(memory_);
+    os::OS().DeleteDC(memory_);
   }
 
   void SelectBitmap() {
     if (memory_ == platform::Hdc{} || bitmap_.handle_ == platform::Hbitmap{}) return;
-    platform::Hgdiobj previous = OS().SelectObject(memory_, bitmap_.handle_);
+    platform::Hgdiobj previous = os::OS().SelectObject(memory_, bitmap_.handle_);
     if (!selected_) original_ = previous;
     selected_ = true;
   }
 
   void DeselectBitmap() {
     if (!selected_) return;
-    OS().SelectObject(memory_, original_);
+    os::OS().SelectObject(memory_, original_);
     selected_ = false;
   }
 
  protected:
   void CreateHandle() override {
-    memory_ = OS().CreateCompatibleDC({});
+    memory_ = os::OS().CreateCompatibleDC({});
     SetHandle(memory_);
     SelectBitmap();
   }
@@ -212,7 +212,7 @@ TBitmap::TBitmap() : canvas_(std::make_unique<TBitmapCanvas>(*this)) {}
 
 TBitmap::~TBitmap() {
   canvas_.reset();
-  if (handle_ != platform::Hbitmap{}) OS().DeleteObject(handle_);
+  if (handle_ != platform::Hbitmap{}) os::OS().DeleteObject(handle_);
 }
 
 TCanvas* TBitmap::Canvas() { return canvas_.get(); }
@@ -222,11 +222,11 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   canvas_->DeselectBitmap();
-  if (handle_ != platform::Hbitmap{}) OS().DeleteObject(handle_);
+  if (handle_ != platform::Hbitmap{}) os::OS().DeleteObject(handle_);
   handle_ = {};
   if (width <= 0 || height <= 0) return;
   // Compatible with the display, not with the memory context, which would make it monochrome.
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   platform::Hdc screen = os.GetDC({});
   handle_ = os.CreateCompatibleBitmap(screen, width, height);
   os.ReleaseDC({}, screen);
@@ -243,7 +243,7 @@ void TBitmap::SetSize(int width, int height) {
 
 void TBitmap::Assign(const platform::Pixels& pixels) {
   SetSize(pixels.width, pixels.height);
-  if (handle_ != platform::Hbitmap{}) OS().SetDIBitsToDevice(canvas_->Handle(), 0, 0, pixels);
+  if (handle_ != platform::Hbitmap{}) os::OS().SetDIBitsToDevice(canvas_->Handle(), 0, 0, pixels);
 }
 
 // --- TPicture ---
@@ -271,12 +271,12 @@ void TPicture::LoadJpeg(std::span<const std::uint8_t> data) {
 
 int TPicture::Width() const {
   if (bitmap_) return bitmap_->Width();
-  return icon_ != platform::Hicon{} ? OS().GetSystemMetrics(SM_CXICON) : 0;
+  return icon_ != platform::Hicon{} ? os::OS().GetSystemMetrics(SM_CXICON) : 0;
 }
 
 int TPicture::Height() const {
   if (bitmap_) return bitmap_->Height();
-  return icon_ != platform::Hicon{} ? OS().GetSystemMetrics(SM_CYICON) : 0;
+  return icon_ != platform::Hicon{} ? os::OS().GetSystemMetrics(SM_CYICON) : 0;
 }
 
 }  // namespace forms

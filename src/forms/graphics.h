@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "forms/os.h"
+#include "os/os.h"
 
 namespace forms {
 
@@ -43,7 +43,7 @@ struct TFont {
   bool operator==(const TFont&) const = default;
 };
 
-enum TPenStyle { psSolid, psDot, psClear };
+enum TPenStyle { psSolid, psDot };
 
 struct TPen {
   TColor Color = clBlack;
@@ -79,7 +79,6 @@ class TCanvas {
   TPen Pen;
   TBrush Brush;
   TFont Font;
-  std::uint32_t CopyMode = platform::win::SRCCOPY;
 
   // Raises EInvalidOperation "Canvas does not allow drawing" when there is no context.
   platform::Hdc Handle();

@@ -20,7 +20,8 @@ static_assert(JCS_EXTENSIONS,
 constexpr std::uint64_t kMaxPixels = 1 << 24;
 
 // libjpeg reports errors through these callbacks, which must not return. They jump back into
-// Guarded(), so between the two there are only libjpeg's C frames and no C++ object to destroy.
+// LibjpegSucceeds(), so between the two there are only libjpeg's C frames and no C++ object to
+// destroy.
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so that libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
@@ -42,7 +43,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 // Runs libjpeg calls; false when one of them failed. `step` must hold nothing that needs a
 // destructor, since a failure leaves it by longjmp.
 template <typename Step>
-bool Guarded(ErrorManager& err, const Step& step) {
+bool LibjpegSucceeds(ErrorManager& err, const Step& step) {
   if (setjmp(err.jump) != 0) return false;
   step();
   return true;
@@ -63,7 +64,7 @@ JpegResult DecodeJpeg(std::span<const std::uint8_t> data) {
   err.pub.error_exit = Fail;
   err.pub.emit_message = OnMessage;
 
-  if (!Guarded(err, [&] {
+  if (!LibjpegSucceeds(err, [&] {
         jpeg_create_decompress(&cinfo);
         jpeg_mem_src(&cinfo, data.data(), data.size());
         jpeg_read_header(&cinfo, TRUE);
@@ -78,7 +79,7 @@ JpegResult DecodeJpeg(std::span<const std::uint8_t> data) {
       static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), {}};
   picture.pixels.resize(std::size_t{cinfo.image_width} * cinfo.image_height);
   std::uint32_t* const pixels = picture.pixels.data();
-  if (!Guarded(err, [&] {
+  if (!LibjpegSucceeds(err, [&] {
         cinfo.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&cinfo);
         while (cinfo.output_scanline < cinfo.output_height) {

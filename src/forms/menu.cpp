@@ -36,7 +36,7 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
 }  // namespace
 
 bool TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;
   Build(os, menu, Items, commands);

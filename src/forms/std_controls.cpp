@@ -66,7 +66,7 @@ void TLabel::Paint(TCanvas& canvas) {
   if (caption_.empty()) return;
   canvas.Brush.Style = bsClear;
   canvas.Font = Font();
-  constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  constexpr std::uint32_t kAlignments[] = {DT_LEFT, DT_CENTER};
   canvas.DrawText(rect, caption_, TextFormat() | kAlignments[alignment_]);
 }
 
@@ -199,8 +199,8 @@ void TSpeedButton::Click() {
 
 void TSpeedButton::Paint(TCanvas& canvas) {
   TRect rect = BoundsRect();
-  OS().DrawFrameControl(canvas.Handle(), rect, DFC_BUTTON,
-                        DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down_ ? DFCS_PUSHED : 0));
+  os::OS().DrawFrameControl(canvas.Handle(), rect, DFC_BUTTON,
+                            DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down_ ? DFCS_PUSHED : 0));
   // Pressed, the face and its caption move a pixel down and to the right, as a push button's do.
   if (down_) rect = {rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
   canvas.Brush.Style = bsClear;
@@ -239,7 +239,7 @@ TButton::TButton(TComponent* AOwner, TWinControl* AParent, Layout layout)
 
 TButton::~TButton() {
   DestroyWnd();
-  if (font_ != platform::Hfont{}) OS().DeleteObject(font_);
+  if (font_ != platform::Hfont{}) os::OS().DeleteObject(font_);
 }
 
 platform::WindowParams TButton::CreateParams() {
@@ -251,8 +251,8 @@ platform::WindowParams TButton::CreateParams() {
 void TButton::CreateWnd() {
   TWinControl::CreateWnd();
   const TFont& font = Font();
-  if (font_ == platform::Hfont{}) font_ = OS().CreateFontA({font.Name, font.Height, font.Bold});
-  OS().SendMessageA(WindowHandle(), WM_SETFONT, static_cast<std::uintptr_t>(font_), 0);
+  if (font_ == platform::Hfont{}) font_ = os::OS().CreateFontA({font.Name, font.Height, font.Bold});
+  os::OS().SendMessageA(WindowHandle(), WM_SETFONT, static_cast<std::uintptr_t>(font_), 0);
 }
 
 void TButton::Notify(std::uint32_t code) {
@@ -277,7 +277,8 @@ void TButton::ShowAsDefault(bool asDefault) {
   if (asDefault == lookingDefault_) return;
   lookingDefault_ = asDefault;
   if (HandleAllocated()) {
-    OS().SendMessageA(WindowHandle(), BM_SETSTYLE, asDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
+    os::OS().SendMessageA(WindowHandle(), BM_SETSTYLE, asDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                          1);
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace forms {
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment { taLeftJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TLabel : public TGraphicControl {

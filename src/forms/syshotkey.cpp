@@ -50,13 +50,13 @@ void TSysHotKey::Register(int id) {
   Entry& entry = entries_[id];
   // A combination that another program holds stays silently unregistered.
   entry.registered =
-      OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers), VirtualKey(entry.key));
+      os::OS().RegisterHotKey(Handle(), id, ModifierFlags(entry.modifiers), VirtualKey(entry.key));
 }
 
 void TSysHotKey::UnregisterAll() {
   for (int id = 0; id < static_cast<int>(entries_.size()); ++id) {
     if (!entries_[id].registered) continue;
-    OS().UnregisterHotKey(Handle(), id);
+    os::OS().UnregisterHotKey(Handle(), id);
     entries_[id].registered = false;
   }
 }

@@ -26,7 +26,6 @@ class TSysHotKey : public TWindowedComponent {
 
   THotKeyEvent OnHotKey;
 
-  bool Active() const { return active_; }
   void SetActive(bool active);
   // Appends a combination; while active it is registered at once.
   void Add(THKeys key, THKModifiers modifiers);

@@ -1,7 +1,7 @@
 #include "forms/trayicon.h"
 
 #include "forms/application.h"
-#include "forms/windows_version.h"
+#include "os/windows_version.h"
 
 namespace forms {
 
@@ -25,11 +25,11 @@ platform::Point PointOf(std::uintptr_t wParam) {
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TWindowedComponent(AOwner),
-      taskbarCreated_(OS().RegisterWindowMessageA("TaskbarCreated")),
-      dataSize_(NotifyIconDataSize()),
-      askedVersion_(NotifyIconVersion()) {
+      taskbarCreated_(os::OS().RegisterWindowMessageA("TaskbarCreated")),
+      dataSize_(os::NotifyIconDataSize()),
+      askedVersion_(os::NotifyIconVersion()) {
   // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
-  OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
+  os::OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
 }
 
 TTrayIcon::~TTrayIcon() { Release(); }
@@ -49,7 +49,7 @@ platform::NotifyIconData TTrayIcon::IconData() {
 // The version goes with every add: a new notification area knows nothing of the last one's. From
 // version 3 on the shell reports the keyboard too; where it refuses, it reports as in version 0.
 void TTrayIcon::Add() {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   platform::NotifyIconData data = IconData();
   version_ = 0;
   if (!os.Shell_NotifyIconA(NIM_ADD, data) || askedVersion_ == 0) return;
@@ -63,7 +63,7 @@ void TTrayIcon::SetActive(bool active) {
   if (active) {
     Add();
   } else {
-    OS().Shell_NotifyIconA(NIM_DELETE, IconData());
+    os::OS().Shell_NotifyIconA(NIM_DELETE, IconData());
   }
 }
 
@@ -72,7 +72,7 @@ void TTrayIcon::Click() {
 }
 
 void TTrayIcon::KeySelect() {
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   if (keySelectDone_ && os.GetTickCount() - *keySelectDone_ < kOnePress) return;
   Click();
   keySelectDone_ = os.GetTickCount();
@@ -80,13 +80,13 @@ void TTrayIcon::KeySelect() {
 
 platform::Point TTrayIcon::Cursor() {
   platform::Point cursor;
-  OS().GetCursorPos(cursor);
+  os::OS().GetCursorPos(cursor);
   return cursor;
 }
 
 void TTrayIcon::ShowMenu(platform::Point at) {
   if (!PopupMenu) return;
-  platform::Platform& os = OS();
+  platform::Platform& os = os::OS();
   // A pop-up menu of a background program only closes when the user clicks elsewhere if the
   // program is the foreground one.
   os.SetForegroundWindow(Application->Handle());

@@ -20,7 +20,6 @@ class TTrayIcon : public TWindowedComponent {
   TNotifyEvent OnClick;
   TPopupMenu* PopupMenu = nullptr;
 
-  bool Active() const { return active_; }
   void SetActive(bool active);
 
  protected:

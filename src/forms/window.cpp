@@ -12,7 +12,7 @@ using namespace platform::win;
 void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) {
   params.proc = systemClass ? nullptr : this;
   creating_ = true;
-  handle_ = OS().CreateWindowExA(params);
+  handle_ = os::OS().CreateWindowExA(params);
   creating_ = false;
   if (!HandleAllocated()) throw EOutOfResources("Error creating window handle");
 }
@@ -20,7 +20,7 @@ void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) 
 void TWindowHost::DestroyHandle() {
   if (!HandleAllocated()) return;
   // The window still reaches this object while it is destroyed (WM_DESTROY).
-  OS().DestroyWindow(handle_);
+  os::OS().DestroyWindow(handle_);
   handle_ = {};
 }
 
@@ -31,13 +31,13 @@ std::intptr_t TWindowHost::Dispatch(std::uint32_t message, std::uintptr_t wParam
 
 std::intptr_t TWindowHost::Default(std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
-  return OS().DefWindowProcA(handle_, message, wParam, lParam);
+  return os::OS().DefWindowProcA(handle_, message, wParam, lParam);
 }
 
 std::intptr_t TWindowHost::WndProc(platform::Hwnd hwnd, std::uint32_t message,
                                    std::uintptr_t wParam, std::intptr_t lParam) {
   if (creating_) handle_ = hwnd;  // sent before CreateWindowExA returns
-  if (hwnd != handle_) return OS().DefWindowProcA(hwnd, message, wParam, lParam);
+  if (hwnd != handle_) return os::OS().DefWindowProcA(hwnd, message, wParam, lParam);
   ++depth_;
   std::intptr_t result = 0;
   try {

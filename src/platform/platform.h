@@ -148,165 +148,11 @@ struct PaintStruct {
   Rect rcPaint;
 };
 
+// Each call is declared in platform/calls.h.
 class Platform {
  public:
-  // Process and module.
-  // As long as Windows reports it: a path that does not fit comes back cut, filling the buffer.
-  virtual std::string GetModuleFileNameA(std::uint32_t bufferSize) = 0;
-  virtual std::string GetEnvironmentVariableA(std::string_view name) = 0;
-  virtual std::string GetSystemDirectoryA() = 0;
-  virtual std::uint32_t GetFileAttributesA(std::string_view fileName) = 0;
-  // The low byte is the major version, the next the minor one; the high word the build number.
-  virtual std::uint32_t GetVersion() = 0;
-  // DllGetVersion of a system DLL that is loaded already: false where the DLL has none (shell32
-  // before 4.71) or it fails. Looked up at run time.
-  virtual bool DllGetVersion(std::string_view dll, Version& version) = 0;
-  virtual std::uint32_t GetTickCount() = 0;
-  virtual void Sleep(std::uint32_t milliseconds) = 0;
-  [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
-  // An image from the program file's own resources, at cx x cy pixels: of an icon with frames of
-  // several sizes, the frame drawn for that size.
-  virtual Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
-                           std::uint32_t flags) = 0;
-  // One of the system's own icons (IDI_APPLICATION), at the large icon size.
-  virtual Hicon LoadIconA(std::uintptr_t systemIcon) = 0;
-
-  // Windows and their messages.
-  virtual Hwnd CreateWindowExA(const WindowParams& params) = 0;
-  virtual bool DestroyWindow(Hwnd hwnd) = 0;
-  virtual std::intptr_t DefWindowProcA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                                       std::intptr_t lParam) = 0;
-  virtual bool ShowWindow(Hwnd hwnd, int cmdShow) = 0;
-  virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;
-  virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
-                            std::uint32_t flags) = 0;
-  virtual bool SetWindowTextA(Hwnd hwnd, std::string_view text) = 0;
-  virtual bool SetForegroundWindow(Hwnd hwnd) = 0;
-  // Returns whether the window was disabled before.
-  virtual bool EnableWindow(Hwnd hwnd, bool enable) = 0;
-  virtual Hwnd GetDesktopWindow() = 0;
-  virtual Hwnd FindWindowA(const char* className, const char* windowName) = 0;
-  virtual bool GetCursorPos(Point& point) = 0;
-  // The key's state as of the last input message the thread read: the high bit while it is down.
-  virtual std::int16_t GetKeyState(int vk) = 0;
-  virtual std::uint32_t RegisterWindowMessageA(std::string_view name) = 0;
-  // Lets `message` through the message filter of an elevated process (no CHANGEFILTERSTRUCT).
-  // Looked up in user32 at run time: without it, as before Windows 7, nothing is called and the
-  // result is false.
-  virtual bool ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
-                                           std::uint32_t action) = 0;
-  virtual int GetSystemMetrics(int index) = 0;
-  // SPI_GETHIGHCONTRAST: the contrast theme's flags, read into a HIGHCONTRASTA; no change is
-  // written or broadcast.
-  virtual bool SystemParametersInfoA(std::uint32_t action, HighContrast& highContrast) = 0;
-  // Every monitor's rectangle in screen coordinates, the primary's top-left corner at 0, 0, in
-  // the system's order: EnumDisplayMonitors with no drawing context and no clip.
-  virtual bool EnumDisplayMonitors(std::vector<Rect>& monitors) = 0;
-  // Widens a client rectangle to the window rectangle that the styles give it.
-  virtual bool AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,
-                                  std::uint32_t exStyle) = 0;
-
-  // Message loop.
-  virtual bool PeekMessageA(Msg& msg, std::uint32_t removeFlags) = 0;
-  virtual bool WaitMessage() = 0;
-  virtual bool TranslateMessage(const Msg& msg) = 0;
-  virtual std::intptr_t DispatchMessageA(const Msg& msg) = 0;
-  virtual bool PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) = 0;
-  virtual std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                                     std::intptr_t lParam) = 0;
-  virtual void PostQuitMessage(int exitCode) = 0;
-  virtual int MessageBoxA(Hwnd owner, std::string_view text, std::string_view caption,
-                          std::uint32_t type) = 0;
-
-  // Menus.
-  virtual Hmenu CreatePopupMenu() = 0;
-  virtual bool AppendMenuA(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
-                           std::string_view text) = 0;
-  virtual int TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) = 0;
-  virtual bool DestroyMenu(Hmenu menu) = 0;
-
-  // Session, power and programs.
-  virtual bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) = 0;
-  virtual bool SetSystemPowerState(int fSuspend, int fForce) = 0;
-  // powrprof's GetPwrCapabilities, looked up at run time: false where powrprof has none (before
-  // Windows 2000) or it fails.
-  virtual bool GetPwrCapabilities(PowerCapabilities& capabilities) = 0;
-  // Enables SE_SHUTDOWN_NAME in the process token (OpenProcessToken, LookupPrivilegeValueA,
-  // AdjustTokenPrivileges).
-  virtual bool EnableShutdownPrivilege() = 0;
-  virtual std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) = 0;
-  // The result is the HINSTANCE value: above 32 when the shell started something.
-  virtual std::intptr_t ShellExecuteA(Hwnd hwnd, const char* operation, const char* file,
-                                      const char* parameters, const char* directory,
-                                      int showCmd) = 0;
-
-  // Notification area, hot keys, help.
-  virtual bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconData& data) = 0;
-  virtual bool RegisterHotKey(Hwnd hwnd, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
-  virtual bool UnregisterHotKey(Hwnd hwnd, int id) = 0;
-  virtual bool WinHelpA(Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
-                        std::uintptr_t data) = 0;
-
-  // Registry. Each call carries the arguments that the program passes to Windows.
-  virtual long RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint32_t options,
-                               std::uint32_t access, Hkey& result) = 0;
-  virtual long RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
-                             Hkey& result) = 0;
-  // Asks for the value's type and size only.
-  virtual long RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
-                                std::uint32_t& size) = 0;
-  virtual long RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
-                              const char* data, std::uint32_t size) = 0;
-  virtual long RegDeleteValueA(Hkey key, std::string_view valueName) = 0;
-  virtual long RegCloseKey(Hkey key) = 0;
-
-  // Mouse capture and keyboard focus.
-  virtual Hwnd SetCapture(Hwnd hwnd) = 0;
-  virtual bool ReleaseCapture() = 0;
-  virtual Hwnd SetFocus(Hwnd hwnd) = 0;
-
-  // Painting: drawing contexts, GDI objects and the drawing the controls do.
-  virtual Hdc BeginPaint(Hwnd hwnd, PaintStruct& paint) = 0;
-  virtual bool EndPaint(Hwnd hwnd, const PaintStruct& paint) = 0;
-  virtual bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) = 0;
-  virtual Hdc GetDC(Hwnd hwnd) = 0;  // a null window: the screen
-  virtual Hdc GetWindowDC(Hwnd hwnd) = 0;
-  virtual int ReleaseDC(Hwnd hwnd, Hdc dc) = 0;
-  virtual Hdc CreateCompatibleDC(Hdc dc) = 0;
-  virtual bool DeleteDC(Hdc dc) = 0;
-  virtual int GetDeviceCaps(Hdc dc, int index) = 0;
-  virtual ColorRef GetSysColor(int index) = 0;
-  virtual Hbitmap CreateCompatibleBitmap(Hdc dc, int width, int height) = 0;
-  virtual Hpen CreatePen(int style, int width, ColorRef color) = 0;
-  virtual Hbrush CreateSolidBrush(ColorRef color) = 0;
-  virtual Hfont CreateFontA(const Font& font) = 0;
-  virtual Hgdiobj SelectObject(Hdc dc, Hgdiobj object) = 0;
-  virtual bool DeleteObject(Hgdiobj object) = 0;
-  virtual int SetBkMode(Hdc dc, int mode) = 0;
-  virtual ColorRef SetBkColor(Hdc dc, ColorRef color) = 0;
-  virtual ColorRef SetTextColor(Hdc dc, ColorRef color) = 0;
-  virtual bool MoveToEx(Hdc dc, int x, int y) = 0;  // the old position is not asked for
-  virtual bool LineTo(Hdc dc, int x, int y) = 0;
-  virtual int FillRect(Hdc dc, const Rect& rect, Hbrush brush) = 0;
-  virtual bool StretchBlt(Hdc dest, int x, int y, int width, int height, Hdc source, int sourceX,
-                          int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) = 0;
-  // The whole picture, top-down, with its top-left corner at (x, y).
-  virtual int SetDIBitsToDevice(Hdc dc, int x, int y, const Pixels& pixels) = 0;
-  virtual int DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uint32_t format) = 0;
-  // DI_NORMAL, no animation step, no flicker-free brush; a width or height of 0 takes the
-  // icon's own.
-  virtual bool DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) = 0;
-  virtual bool DrawFrameControl(Hdc dc, Rect& rect, std::uint32_t type, std::uint32_t state) = 0;
-
-  // Accessibility.
-  // The answer to WM_GETOBJECT for OBJID_CLIENT: oleacc's LresultFromObject of an IAccessible made
-  // from `object`, whose default actions come back to the window posted as WM_ACCESSIBLEACTION.
-  // 0 where no object can be made (oleacc is missing, as on a Windows 95 without Active
-  // Accessibility, or it fails): the window's standard object then serves. oleacc is looked up
-  // at run time.
-  virtual std::intptr_t LresultFromObject(Hwnd hwnd, std::uintptr_t wParam,
-                                          const AccessibleObject& object) = 0;
+#define PLATFORM_CALL(result, name, parameters) virtual result name parameters = 0;
+#include "platform/calls.h"
 
  protected:
   ~Platform() = default;
@@ -329,7 +175,6 @@ inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_GETOBJECT = 0x003D;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
-inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
@@ -337,7 +182,6 @@ inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
 inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
-inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 inline constexpr std::uint32_t WM_APP = 0x8000;
@@ -370,12 +214,10 @@ inline constexpr std::uint32_t LR_DEFAULTCOLOR = 0x0000;
 inline constexpr std::uintptr_t IDI_APPLICATION = 32512;
 
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
-inline constexpr std::uintptr_t WA_ACTIVE = 1;
 
 inline constexpr std::uintptr_t VK_TAB = 0x09;
 inline constexpr std::uintptr_t VK_RETURN = 0x0D;
 inline constexpr std::uintptr_t VK_ESCAPE = 0x1B;
-inline constexpr std::uintptr_t VK_SPACE = 0x20;
 
 inline constexpr std::uint32_t BN_CLICKED = 0;
 inline constexpr std::uint32_t BN_SETFOCUS = 6;
@@ -485,14 +327,12 @@ inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DOT = 2;
-inline constexpr int PS_NULL = 5;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 
 inline constexpr std::uint32_t DT_LEFT = 0x0000;
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
-inline constexpr std::uint32_t DT_RIGHT = 0x0002;
 inline constexpr std::uint32_t DT_VCENTER = 0x0004;
 inline constexpr std::uint32_t DT_WORDBREAK = 0x0010;
 inline constexpr std::uint32_t DT_SINGLELINE = 0x0020;
@@ -509,9 +349,6 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;
-inline constexpr long ERROR_FILE_NOT_FOUND = 2;
-inline constexpr long ERROR_ACCESS_DENIED = 5;
-inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
 inline constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;

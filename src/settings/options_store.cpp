@@ -1,10 +1,10 @@
 #include "settings/options_store.h"
 
-#include "forms/registry.h"
+#include "os/registry.h"
 #include "system/paths.h"
 
 using namespace platform::win;
-using forms::TRegistry;
+using os::TRegistry;
 
 namespace {
 

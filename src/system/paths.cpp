@@ -1,10 +1,10 @@
 #include "system/paths.h"
 
-#include "forms/os.h"
+#include "os/os.h"
 
 using namespace platform::win;
 
-std::string ProgramFile() { return forms::ModuleFileName(); }
+std::string ProgramFile() { return os::ModuleFileName(); }
 
 namespace {
 
@@ -21,13 +21,13 @@ std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
 std::string HelpPagePath() { return ProgramFolder() + "Dkthelp.htm"; }
 
 std::string SystemFile(const std::string& name) {
-  std::string folder = forms::OS().GetSystemDirectoryA();
+  std::string folder = os::OS().GetSystemDirectoryA();
   return folder.empty() ? folder : folder + "\\" + name;
 }
 
 bool IsFile(const std::string& path) {
   if (path.empty()) return false;
-  std::uint32_t attributes = forms::OS().GetFileAttributesA(path);
+  std::uint32_t attributes = os::OS().GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

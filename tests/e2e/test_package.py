@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import time
@@ -63,9 +64,19 @@ def zip_files(package: Path) -> dict[str, bytes]:
 
 # Without Wine -----------------------------------------------------------------------------------
 
+def slowed_wixl(folder: Path) -> dict[str, str]:
+    """An environment whose wixl is the real one started 1.5 s late, as on a busy machine: the
+    build's clock has gone on past the second it was set to before wixl reads it."""
+    folder.mkdir()
+    wrapper = folder / "wixl"
+    wrapper.write_text(f'#!/bin/sh\nsleep 1.5\nexec {shutil.which("wixl")} "$@"\n')
+    wrapper.chmod(0o755)
+    return clean_env() | {"PATH": f"{folder}{os.pathsep}{os.environ['PATH']}"}
+
+
 def test_two_builds_give_the_same_msi_no_larger_than_the_zip_and_40_kb(msi, tmp_path):
-    for run in ("a", "b"):
-        result = cpack(tmp_path / run, env=clean_env())
+    for run, env in (("a", clean_env()), ("b", slowed_wixl(tmp_path / "slow"))):
+        result = cpack(tmp_path / run, env=env)
         assert result.returncode == 0, result.stdout + result.stderr
         # The package's times are in seconds: the next build is made in another second.
         started = int(time.time())
@@ -239,9 +250,10 @@ def start_menu_links(wine) -> list[Path]:
     return [p for p in (wine.prefix / "drive_c").rglob("Dusktray.lnk")]
 
 
-def installed_files(wine) -> dict[str, bytes]:
-    folder = wine.prefix / "drive_c" / FOLDER
-    return {p.name: p.read_bytes() for p in folder.iterdir()} if folder.exists() else {}
+def installed_files(wine, folder: str = FOLDER) -> dict[str, bytes]:
+    """The files in a folder of drive C: ("Tools/Dusk")."""
+    path = wine.prefix / "drive_c" / folder
+    return {p.name: p.read_bytes() for p in path.iterdir()} if path.exists() else {}
 
 
 @pytest.fixture(scope="module")
@@ -356,3 +368,74 @@ def test_an_upgrade_while_it_runs_and_the_close_request_of_restart_manager(
     assert app.process.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
     assert wine.registry.query(r"HKLM\Software\Vernwood\Dusktray\1.0", "SetMenu") is not None
+
+
+def winmenu(wine) -> str | None:
+    value = wine.registry.query(RUN_KEY, "WinMenu")
+    return value and value.data
+
+
+def test_an_upgrade_goes_where_the_installed_copy_is_and_keeps_start_with_windows(
+        wine, msi, earlier_msi):
+    # Without START_WITH_WINDOWS on the upgrade; Wine's msiexec removes the earlier version as an
+    # uninstall, whose removal of WinMenu the upgrade must make good.
+    for folder in (FOLDER, "Tools/Dusk"):
+        exe = "C:\\" + folder.replace("/", "\\") + "\\Dusktray.exe"
+        into = [] if folder == FOLDER else [f"INSTALLDIR={exe.rsplit(chr(92), 1)[0]}"]
+        code, _ = msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "START_WITH_WINDOWS=1",
+                          *into)
+        assert code == 0
+        assert winmenu(wine) == f'"{exe}"'
+        assert msiexec(wine, "/i", windows_path(msi), "/qn")[0] == 0
+        assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["1.0.0.0"]
+        assert installed_files(wine, folder) == zip_files(ZIP), folder
+        if folder != FOLDER:
+            assert installed_files(wine) == {}
+        [link] = start_menu_links(wine)
+        assert shortcut_target(link.read_bytes())[0] == exe
+        assert winmenu(wine) == f'"{exe}"'
+        assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
+        assert installed_files(wine, folder) == {}
+        assert winmenu(wine) is None
+
+
+@pytest.fixture(scope="module")
+def failing_msi(msi, tmp_path_factory):
+    """The package with one more deferred action, after those that write and delete WinMenu,
+    which fails when FAIL=1: reg.exe asked for a key that is not there."""
+    package = tmp_path_factory.mktemp("failing") / MSI.name
+    shutil.copy(msi, package)
+    [add] = [row for row in table(msi, "InstallExecuteSequence") if row[0] == "AddWinMenu"]
+    [deferred] = {row[1] for row in table(msi, "CustomAction") if row[0] == "AddWinMenu"}
+    subprocess.run(
+        ["msibuild", str(package),
+         "-q", "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+               f"('Fail', {deferred}, 'REG_EXE', 'query HKLM\\Software\\Vernwood\\Missing')",
+         "-q", "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+               f"('Fail', 'FAIL = 1', {int(add[2]) + 1})"],
+        check=True, capture_output=True)
+    return package
+
+
+def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing_msi):
+    package = windows_path(failing_msi)
+    # Nothing; another copy, as the program writes it; a path without quotes, as a person may.
+    for before in (None, OTHER_COPY, OTHER_COPY.strip('"')):
+        if before:
+            wine.registry.add(RUN_KEY, "WinMenu", before)
+        code, log = msiexec(wine, "/i", package, "/qn", "START_WITH_WINDOWS=1", "FAIL=1")
+        assert code != 0
+        assert log.index("AddWinMenu") < log.index("Fail"), "the entry was written first"
+        assert winmenu(wine) == before
+        assert uninstall_entries(wine) == {}
+    wine.registry.delete(RUN_KEY, "WinMenu")
+
+    assert msiexec(wine, "/i", package, "/qn", "START_WITH_WINDOWS=1")[0] == 0
+    assert winmenu(wine) == ENTRY
+    # A file of the user's keeps the folder: Wine's msiexec cannot put back the files of a failed
+    # removal into a folder it has removed, and stops its rollback there, before WinMenu's.
+    (wine.prefix / "drive_c" / FOLDER / "notes.txt").write_text("mine\n")
+    code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
+    assert code != 0
+    assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
+    assert winmenu(wine) == ENTRY  # (Wine's rollback puts the files back, not the entry)

@@ -15,10 +15,18 @@ namespace fake {
 // Windows' values that the program has no use for.
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
+inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr long ERROR_NO_SYSTEM_RESOURCES = 1450;
 inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
 inline constexpr std::uint32_t BS_TYPEMASK = 0xF;
+inline constexpr std::uint32_t DT_RIGHT = 0x0002;
+inline constexpr std::uint32_t WM_KEYUP = 0x0101;
+inline constexpr std::uintptr_t VK_SPACE = 0x20;
+inline constexpr std::uintptr_t WA_ACTIVE = 1;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;

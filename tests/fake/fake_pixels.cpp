@@ -99,7 +99,6 @@ bool FakePlatform::LineTo(Hdc dc, int x, int y) {
   int x0 = context.position.x;
   int y0 = context.position.y;
   context.position = {x, y};
-  if (pen.penStyle == PS_NULL) return true;
   int dx = std::abs(x - x0);
   int dy = -std::abs(y - y0);
   int sx = x0 < x ? 1 : -1;

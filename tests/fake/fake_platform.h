@@ -147,11 +147,12 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
-  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA, MessageBoxA and
-  // SystemParametersInfoA calls whose recorded text begins with a key fail as Windows fails them,
-  // with a null handle (a box: 0 and no box; SystemParametersInfoA: FALSE), once as many matching
-  // calls as the value says have succeeded: for good, or as many times as it says next, after
-  // which the calls succeed again.
+  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA, MessageBoxA,
+  // SystemParametersInfoA and LresultFromObject calls whose recorded text begins with a key fail
+  // as Windows fails them, with a null handle (a box: 0 and no box; SystemParametersInfoA: FALSE;
+  // LresultFromObject: 0, as where oleacc is missing), once as many matching calls as the value
+  // says have succeeded: for good, or as many times as it says next, after which the calls succeed
+  // again.
   struct Failing {
     static constexpr int kForGood = INT_MAX;
     Failing(int successes, int failures = kForGood) : successes(successes), failures(failures) {}
@@ -279,118 +280,8 @@ class FakePlatform final : public platform::Platform {
   int OpenKeyCount() const { return static_cast<int>(registry_.open.size()); }
 
   // --- platform::Platform ---
-  std::string GetModuleFileNameA(std::uint32_t bufferSize) override;
-  std::string GetEnvironmentVariableA(std::string_view name) override;
-  std::string GetSystemDirectoryA() override;
-  std::uint32_t GetFileAttributesA(std::string_view fileName) override;
-  std::uint32_t GetVersion() override;
-  bool DllGetVersion(std::string_view dll, platform::Version& version) override;
-  std::uint32_t GetTickCount() override;
-  void Sleep(std::uint32_t milliseconds) override;
-  [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
-  platform::Hicon LoadIconA(std::uintptr_t systemIcon) override;
-  platform::Hicon LoadImageA(std::string_view resourceName, std::uint32_t type, int cx, int cy,
-                             std::uint32_t flags) override;
-  platform::Hwnd CreateWindowExA(const platform::WindowParams& params) override;
-  bool DestroyWindow(platform::Hwnd hwnd) override;
-  std::intptr_t DefWindowProcA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                               std::intptr_t lParam) override;
-  bool ShowWindow(platform::Hwnd hwnd, int cmdShow) override;
-  bool ShowWindowAsync(platform::Hwnd hwnd, int cmdShow) override;
-  bool SetWindowPos(platform::Hwnd hwnd, platform::Hwnd insertAfter, int x, int y, int cx, int cy,
-                    std::uint32_t flags) override;
-  bool SetWindowTextA(platform::Hwnd hwnd, std::string_view text) override;
-  bool SetForegroundWindow(platform::Hwnd hwnd) override;
-  bool EnableWindow(platform::Hwnd hwnd, bool enable) override;
-  platform::Hwnd GetDesktopWindow() override;
-  platform::Hwnd FindWindowA(const char* className, const char* windowName) override;
-  bool GetCursorPos(platform::Point& point) override;
-  std::int16_t GetKeyState(int vk) override;
-  std::uint32_t RegisterWindowMessageA(std::string_view name) override;
-  bool ChangeWindowMessageFilterEx(platform::Hwnd hwnd, std::uint32_t message,
-                                   std::uint32_t action) override;
-  int GetSystemMetrics(int index) override;
-  bool SystemParametersInfoA(std::uint32_t action, platform::HighContrast& highContrast) override;
-  bool EnumDisplayMonitors(std::vector<platform::Rect>& monitors) override;
-  bool AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
-                          std::uint32_t exStyle) override;
-  bool PeekMessageA(platform::Msg& msg, std::uint32_t removeFlags) override;
-  bool WaitMessage() override;
-  bool TranslateMessage(const platform::Msg& msg) override;
-  std::intptr_t DispatchMessageA(const platform::Msg& msg) override;
-  bool PostMessageA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                    std::intptr_t lParam) override;
-  std::intptr_t SendMessageA(platform::Hwnd hwnd, std::uint32_t message, std::uintptr_t wParam,
-                             std::intptr_t lParam) override;
-  void PostQuitMessage(int exitCode) override;
-  int MessageBoxA(platform::Hwnd owner, std::string_view text, std::string_view caption,
-                  std::uint32_t type) override;
-  platform::Hmenu CreatePopupMenu() override;
-  bool AppendMenuA(platform::Hmenu menu, std::uint32_t flags, std::uintptr_t idOrSubmenu,
-                   std::string_view text) override;
-  int TrackPopupMenu(platform::Hmenu menu, std::uint32_t flags, int x, int y,
-                     platform::Hwnd owner) override;
-  bool DestroyMenu(platform::Hmenu menu) override;
-  bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) override;
-  bool SetSystemPowerState(int fSuspend, int fForce) override;
-  bool GetPwrCapabilities(platform::PowerCapabilities& capabilities) override;
-  bool EnableShutdownPrivilege() override;
-  std::uint32_t WinExec(std::string_view cmdLine, int cmdShow) override;
-  std::intptr_t ShellExecuteA(platform::Hwnd hwnd, const char* operation, const char* file,
-                              const char* parameters, const char* directory, int showCmd) override;
-  bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) override;
-  bool RegisterHotKey(platform::Hwnd hwnd, int id, std::uint32_t modifiers,
-                      std::uint32_t vk) override;
-  bool UnregisterHotKey(platform::Hwnd hwnd, int id) override;
-  bool WinHelpA(platform::Hwnd hwnd, std::string_view helpFile, std::uint32_t command,
-                std::uintptr_t data) override;
-  long RegCreateKeyExA(platform::Hkey root, std::string_view subKey, std::uint32_t options,
-                       std::uint32_t access, platform::Hkey& result) override;
-  long RegOpenKeyExA(platform::Hkey root, std::string_view subKey, std::uint32_t access,
-                     platform::Hkey& result) override;
-  long RegQueryValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t& type,
-                        std::uint32_t& size) override;
-  long RegSetValueExA(platform::Hkey key, std::string_view valueName, std::uint32_t type,
-                      const char* data, std::uint32_t size) override;
-  long RegDeleteValueA(platform::Hkey key, std::string_view valueName) override;
-  long RegCloseKey(platform::Hkey key) override;
-  platform::Hwnd SetCapture(platform::Hwnd hwnd) override;
-  bool ReleaseCapture() override;
-  platform::Hwnd SetFocus(platform::Hwnd hwnd) override;
-  platform::Hdc BeginPaint(platform::Hwnd hwnd, platform::PaintStruct& paint) override;
-  bool EndPaint(platform::Hwnd hwnd, const platform::PaintStruct& paint) override;
-  bool InvalidateRect(platform::Hwnd hwnd, const platform::Rect* rect, bool erase) override;
-  platform::Hdc GetDC(platform::Hwnd hwnd) override;
-  platform::Hdc GetWindowDC(platform::Hwnd hwnd) override;
-  int ReleaseDC(platform::Hwnd hwnd, platform::Hdc dc) override;
-  platform::Hdc CreateCompatibleDC(platform::Hdc dc) override;
-  bool DeleteDC(platform::Hdc dc) override;
-  int GetDeviceCaps(platform::Hdc dc, int index) override;
-  platform::ColorRef GetSysColor(int index) override;
-  platform::Hbitmap CreateCompatibleBitmap(platform::Hdc dc, int width, int height) override;
-  platform::Hpen CreatePen(int style, int width, platform::ColorRef color) override;
-  platform::Hbrush CreateSolidBrush(platform::ColorRef color) override;
-  platform::Hfont CreateFontA(const platform::Font& font) override;
-  platform::Hgdiobj SelectObject(platform::Hdc dc, platform::Hgdiobj object) override;
-  bool DeleteObject(platform::Hgdiobj object) override;
-  int SetBkMode(platform::Hdc dc, int mode) override;
-  platform::ColorRef SetBkColor(platform::Hdc dc, platform::ColorRef color) override;
-  platform::ColorRef SetTextColor(platform::Hdc dc, platform::ColorRef color) override;
-  bool MoveToEx(platform::Hdc dc, int x, int y) override;
-  bool LineTo(platform::Hdc dc, int x, int y) override;
-  int FillRect(platform::Hdc dc, const platform::Rect& rect, platform::Hbrush brush) override;
-  bool StretchBlt(platform::Hdc dest, int x, int y, int width, int height, platform::Hdc source,
-                  int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  std::uint32_t rop) override;
-  int SetDIBitsToDevice(platform::Hdc dc, int x, int y, const platform::Pixels& pixels) override;
-  int DrawTextA(platform::Hdc dc, std::string_view text, platform::Rect& rect,
-                std::uint32_t format) override;
-  bool DrawIconEx(platform::Hdc dc, int x, int y, platform::Hicon icon, int width,
-                  int height) override;
-  bool DrawFrameControl(platform::Hdc dc, platform::Rect& rect, std::uint32_t type,
-                        std::uint32_t state) override;
-  std::intptr_t LresultFromObject(platform::Hwnd hwnd, std::uintptr_t wParam,
-                                  const platform::AccessibleObject& object) override;
+#define PLATFORM_CALL(result, name, parameters) result name parameters override;
+#include "platform/calls.h"
 
  private:
   // The event queue and the hand-over (fake_messages.cpp, fake_platform.cpp).

@@ -175,7 +175,8 @@ TEST_F(AboutTest, HomepageAsksTheShellOnEveryClickAndTheDialogStays) {
   os.ClearCalls();
   os.Click(Dialog(), kHomepage);
   os.Settle();
-  os.shellExecuteResult = ERROR_FILE_NOT_FOUND;  // no program for the address: nothing is reported
+  // No program for the address: nothing is reported.
+  os.shellExecuteResult = fake::ERROR_FILE_NOT_FOUND;
   os.Click(Dialog(), kHomepage);
   os.Settle();
   EXPECT_EQ(os.CallsTo({"ShellExecuteA"}), (std::vector<std::string>{kShellCall, kShellCall}));

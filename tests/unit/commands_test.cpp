@@ -33,11 +33,14 @@ std::string HelpContents(std::string_view helpFile) {
 // --- The four session-ending commands ---
 
 struct SessionCommand {
+  const char* name;
   std::string menuItem;
   std::string title;
   std::string request;
   bool privileged;  // reboot and shutdown need the shutdown privilege enabled first
 };
+
+void PrintTo(const SessionCommand& command, std::ostream* out) { *out << command.name; }
 
 class SessionCommandTest : public CommandTest,
                            public testing::WithParamInterface<SessionCommand> {};
@@ -88,11 +91,12 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionCommandTest,
-    testing::Values(SessionCommand{kLogOffItem, "! Logging Off", kLogOff, false},
-                    SessionCommand{kRestartItem, "! Restarting Windows", kLogOff, false},
-                    SessionCommand{kRebootItem, "! Rebooting Your System", kReboot, true},
-                    SessionCommand{kShutDownItem, "! Shutting Down Your Computer", kShutDown,
-                                   true}));
+    testing::Values(SessionCommand{"LogOff", kLogOffItem, "! Logging Off", kLogOff, false},
+                    SessionCommand{"Restart", kRestartItem, "! Restarting Windows", kLogOff, false},
+                    SessionCommand{"Reboot", kRebootItem, "! Rebooting Your System", kReboot, true},
+                    SessionCommand{"ShutDown", kShutDownItem, "! Shutting Down Your Computer",
+                                   kShutDown, true}),
+    testing::PrintToStringParamName());
 
 TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
   Start();
@@ -176,6 +180,8 @@ struct PowerCase {
   bool asks;
 };
 
+void PrintTo(const PowerCase& machine, std::ostream* out) { *out << machine.name; }
+
 class StandbyTest : public CommandTest, public testing::WithParamInterface<PowerCase> {};
 
 TEST_P(StandbyTest, AMachineWithoutASleepStateIsNotAskedToSuspend) {
@@ -205,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Modern Standby: S0 low-power idle, and none of the three.
                     PowerCase{"NoSleepState", platform::PowerCapabilities{}, false},
                     PowerCase{"Unknown", std::nullopt, true}),
-    [](const testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Start();
@@ -224,11 +230,14 @@ TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
 }
 
 struct Prompt {
+  const char* name;
   std::string systemDirectory;
   std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
   std::optional<std::string> comspec;
   std::vector<std::string> calls;
 };
+
+void PrintTo(const Prompt& prompt, std::ostream* out) { *out << prompt.name; }
 
 class PromptTest : public CommandTest, public testing::WithParamInterface<Prompt> {};
 
@@ -253,51 +262,59 @@ const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\com
 const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
 const std::string kCmdExe = WinExecCall(Quoted("C:\\WINDOWS\\system32\\cmd.exe"));
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PromptTest,
-    testing::Values(
-        // 32-bit Windows.
-        Prompt{"C:\\WINDOWS\\system32",
-               fake::FakePlatform::kArchive,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kCommandComAttributes, kCommandCom}},
-        Prompt{"D:\\My Windows\\system32",
-               fake::FakePlatform::kArchive,
-               std::nullopt,
-               {Attributes("D:\\My Windows\\system32\\command.com"),
-                WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
-        // 64-bit Windows has none.
-        Prompt{"C:\\WINDOWS\\system32",
-               std::nullopt,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kCommandComAttributes, kComSpec, kCmdExe}},
-        // A folder of that name is no program.
-        Prompt{"C:\\WINDOWS\\system32",
-               FILE_ATTRIBUTE_DIRECTORY,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kCommandComAttributes, kComSpec, kCmdExe}},
-        // Without either, nothing is started.
-        Prompt{
-            "C:\\WINDOWS\\system32", std::nullopt, std::nullopt, {kCommandComAttributes, kComSpec}},
-        // Without the system folder, no command.com of the current drive's
-        // root.
-        Prompt{"",
-               fake::FakePlatform::kArchive,
-               "C:\\WINDOWS\\system32\\cmd.exe",
-               {kComSpec, kCmdExe}},
-        // A ComSpec quoted already, or carrying arguments, is not quoted
-        // again.
-        Prompt{
-            "C:\\WINDOWS\\system32",
-            std::nullopt,
-            "\"C:\\Program Files\\Shell\\sh.exe\"",
-            {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
-        Prompt{"C:\\WINDOWS\\system32",
-               std::nullopt,
-               "C:\\WINDOWS\\system32\\cmd.exe /k prompt $g",
-               {kCommandComAttributes, kComSpec,
-                Attributes("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g"),
-                WinExecCall("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g")}}));
+const Prompt kPrompts[] = {
+    // 32-bit Windows.
+    Prompt{"CommandCom",
+           "C:\\WINDOWS\\system32",
+           fake::FakePlatform::kArchive,
+           "C:\\WINDOWS\\system32\\cmd.exe",
+           {kCommandComAttributes, kCommandCom}},
+    Prompt{"CommandComOfAnotherFolder",
+           "D:\\My Windows\\system32",
+           fake::FakePlatform::kArchive,
+           std::nullopt,
+           {Attributes("D:\\My Windows\\system32\\command.com"),
+            WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
+    // 64-bit Windows has none.
+    Prompt{"NoCommandCom",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           "C:\\WINDOWS\\system32\\cmd.exe",
+           {kCommandComAttributes, kComSpec, kCmdExe}},
+    // A folder of that name is no program.
+    Prompt{"FolderNamedCommandCom",
+           "C:\\WINDOWS\\system32",
+           FILE_ATTRIBUTE_DIRECTORY,
+           "C:\\WINDOWS\\system32\\cmd.exe",
+           {kCommandComAttributes, kComSpec, kCmdExe}},
+    // Without either, nothing is started.
+    Prompt{"NeitherCommandComNorComSpec",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           std::nullopt,
+           {kCommandComAttributes, kComSpec}},
+    // Without the system folder, no command.com of the current drive's root.
+    Prompt{"NoSystemFolder",
+           "",
+           fake::FakePlatform::kArchive,
+           "C:\\WINDOWS\\system32\\cmd.exe",
+           {kComSpec, kCmdExe}},
+    // A ComSpec quoted already, or carrying arguments, is not quoted again.
+    Prompt{"QuotedComSpec",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           "\"C:\\Program Files\\Shell\\sh.exe\"",
+           {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
+    Prompt{
+        "ComSpecWithArguments",
+        "C:\\WINDOWS\\system32",
+        std::nullopt,
+        "C:\\WINDOWS\\system32\\cmd.exe /k prompt $g",
+        {kCommandComAttributes, kComSpec, Attributes("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g"),
+         WinExecCall("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g")}}};
+
+INSTANTIATE_TEST_SUITE_P(Table, PromptTest, testing::ValuesIn(kPrompts),
+                         testing::PrintToStringParamName());
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();
@@ -330,6 +347,8 @@ struct HelpCase {
   bool winHelp;
 };
 
+void PrintTo(const HelpCase& windows, std::ostream* out) { *out << windows.name; }
+
 class HelpTest : public CommandTest, public testing::WithParamInterface<HelpCase> {};
 
 // Both roads to the help, the Help command and F1 in the menu once a form has been active.
@@ -356,17 +375,18 @@ TEST_P(HelpTest, HelpAndF1OpenThePageOnVistaAndLaterElseWinHelp) {
       << "the end tells the help system, whichever way the help opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, HelpTest,
-    testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false, true},
-                    HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
-                    HelpCase{"Vista", kWindowsVista, 42, true, false},
-                    HelpCase{"Windows10", kWindows10, 33, true, false},
-                    HelpCase{"Windows10PageMissing", kWindows10, ERROR_FILE_NOT_FOUND, true, true},
-                    // No program opens a page.
-                    HelpCase{"Windows10NoBrowser", kWindows10, fake::SE_ERR_NOASSOC, true, true},
-                    HelpCase{"Windows10Result32", kWindows10, 32, true, true}),
-    [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, HelpTest,
+                         testing::Values(HelpCase{"Windows2000", kWindows2000, 42, false, true},
+                                         HelpCase{"WindowsXp", kWindowsXp, 42, false, true},
+                                         HelpCase{"Vista", kWindowsVista, 42, true, false},
+                                         HelpCase{"Windows10", kWindows10, 33, true, false},
+                                         HelpCase{"Windows10PageMissing", kWindows10,
+                                                  fake::ERROR_FILE_NOT_FOUND, true, true},
+                                         // No program opens a page.
+                                         HelpCase{"Windows10NoBrowser", kWindows10,
+                                                  fake::SE_ERR_NOASSOC, true, true},
+                                         HelpCase{"Windows10Result32", kWindows10, 32, true, true}),
+                         testing::PrintToStringParamName());
 
 TEST_F(CommandTest, OnVistaAndLaterThePageIsFoundBesideAMovedProgram) {
   os.windowsVersion = kWindows10;

@@ -67,6 +67,10 @@ struct Display {
   int height;
 };
 
+void PrintTo(const Display& display, std::ostream* out) {
+  *out << display.width << 'x' << display.height;
+}
+
 class SnapshotTest : public ConfirmTest, public testing::WithParamInterface<Display> {};
 
 TEST_P(SnapshotTest, EvenRowsAreBlackEdgeToEdgeAndOddRowsKeepTheDesktop) {
@@ -106,7 +110,8 @@ TEST_P(SnapshotTest, EvenRowsAreBlackEdgeToEdgeAndOddRowsKeepTheDesktop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EvenAndOddHeights, SnapshotTest,
-                         testing::Values(Display{800, 600}, Display{1024, 767}));
+                         testing::Values(Display{800, 600}, Display{1024, 767}),
+                         testing::PrintToStringParamName());
 
 TEST_F(ConfirmTest, EveryShowingShowsTheOnePictureTakenAtStartUp) {
   Start();
@@ -198,7 +203,7 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
   const fake::DrawnText& title = os.Texts().back();
   EXPECT_EQ(title.text, "! Shutting Down Your Computer");
   EXPECT_EQ(title.rect, (platform::Rect{4, 4, 261, 20}));
-  EXPECT_EQ(title.format & (DT_CENTER | DT_RIGHT), DT_CENTER);
+  EXPECT_EQ(title.format & (DT_CENTER | fake::DT_RIGHT), DT_CENTER);
   EXPECT_EQ(title.font.face, "MS Sans Serif");
   EXPECT_EQ(title.font.height, -13);
   EXPECT_TRUE(title.font.bold);
@@ -224,7 +229,8 @@ TEST_P(LayoutTest, BorderlessTopmostOverTheDisplayWithThePanelAtItsStoredPlace) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest,
-                         testing::Values(Display{800, 600}, Display{1920, 1080}));
+                         testing::Values(Display{800, 600}, Display{1920, 1080}),
+                         testing::PrintToStringParamName());
 
 // At 120 pixels per inch the -11 font becomes -14, 16 pixels high against the designed 13.
 TEST_F(ConfirmTest, OtherDensityScalesTheLayout) {
@@ -250,6 +256,8 @@ struct Desk {
   bool virtualScreenMissing;
   platform::Rect covered;  // what the screen covers
 };
+
+void PrintTo(const Desk& desk, std::ostream* out) { *out << desk.name; }
 
 class DeskTest : public ConfirmTest, public testing::WithParamInterface<Desk> {
  protected:
@@ -327,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
              {0, 0, 1440, 600}},
         Desk{
             "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
-    [](const testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // Over several monitors a missing drawing context takes the one-monitor road: the error box, and
 // a white picture, now of the desk's size.
@@ -408,7 +416,7 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel) << "Enter presses the focused Cancel";
   ShowScreen("! Nothing");
-  os.PressKey(VK_SPACE);
+  os.PressKey(fake::VK_SPACE);
   os.Settle();
   EXPECT_EQ(result, forms::mrCancel);
   Exit();
@@ -417,7 +425,7 @@ TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {
 TEST_F(ConfirmTest, EnterWithNoButtonFocusedPressesOkAndEscPressesCancel) {
   Start();
   ShowScreen("! Rebooting Your System");
-  os.Do([] { forms::OS().SetFocus(Form3->Handle()); });
+  os.Do([] { os::OS().SetFocus(Form3->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, forms::mrOk);
@@ -453,9 +461,12 @@ TEST_F(ConfirmTest, AnyOtherCloseGivesCancel) {
 // --- What OK asks for ---
 
 struct Title {
+  const char* name;
   std::string title;
   std::vector<std::string> requests;
 };
+
+void PrintTo(const Title& title, std::ostream* out) { *out << title.name; }
 
 class TitleTest : public ConfirmTest, public testing::WithParamInterface<Title> {};
 
@@ -476,15 +487,18 @@ TEST_P(TitleTest, OkComparesTheTitleExactlyAndClosesWithOne) {
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TitleTest,
-                         testing::Values(Title{"! Shutting Down Your Computer", {kShutDown}},
-                                         Title{"! Rebooting Your System", {kReboot}},
-                                         Title{"! Logging Off", {kLogOff}},
-                                         Title{"! Restarting Windows", {kLogOff}},
-                                         Title{"! logging off", {}}, Title{"! Logging  Off", {}},
-                                         Title{"! Logging Off ", {}}, Title{" ! Logging Off", {}},
-                                         Title{"!Logging Off", {}}, Title{"Logging Off", {}},
-                                         Title{"? Logging Off", {}}, Title{"", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleTest,
+    testing::Values(
+        Title{"ShuttingDown", "! Shutting Down Your Computer", {kShutDown}},
+        Title{"Rebooting", "! Rebooting Your System", {kReboot}},
+        Title{"LoggingOff", "! Logging Off", {kLogOff}},
+        Title{"Restarting", "! Restarting Windows", {kLogOff}},
+        Title{"LowerCase", "! logging off", {}}, Title{"DoubleSpace", "! Logging  Off", {}},
+        Title{"TrailingSpace", "! Logging Off ", {}}, Title{"LeadingSpace", " ! Logging Off", {}},
+        Title{"NoSpaceAfterTheMark", "!Logging Off", {}}, Title{"NoMark", "Logging Off", {}},
+        Title{"OtherMark", "? Logging Off", {}}, Title{"Empty", "", {}}),
+    testing::PrintToStringParamName());
 
 TEST_F(ConfirmTest, ShutdownAndRebootEnableTheShutdownPrivilegeFirstLogOffDoesNot) {
   Start();
@@ -523,6 +537,8 @@ struct BoxOverScreen {
   std::uint32_t type;
   const char* owner;
 };
+
+void PrintTo(const BoxOverScreen& box, std::ostream* out) { *out << box.name; }
 
 const BoxOverScreen kBoxesOverScreen[] = {
     {"StandbyRefused", [](fake::FakePlatform& os) { os.suspendRefused = true; }, Standby,
@@ -585,8 +601,6 @@ TEST_P(BoxOverScreenTest, OpensAboveTheScreenTakesTheKeysAndGivesThemBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxOverScreenTest, testing::ValuesIn(kBoxesOverScreen),
-                         [](const testing::TestParamInfo<BoxOverScreen>& info) {
-                           return info.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace

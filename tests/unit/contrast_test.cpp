@@ -38,6 +38,8 @@ struct ContrastState {
   bool contrast;  // the forms paint in the theme's pairs
 };
 
+void PrintTo(const ContrastState& state, std::ostream* out) { *out << state.name; }
+
 const ContrastState kNoTheme{"NoTheme", 0, false, kStandard, false};
 const ContrastState kContrastWhite{"HighContrastWhite", HCF_HIGHCONTRASTON | fake::HCF_AVAILABLE,
                                    false, kHighContrastWhite, true};
@@ -141,9 +143,7 @@ TEST_P(ContrastStateTest, AboutDialogsTextsAreInTheColourOfTheirGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContrastStateTest, testing::ValuesIn(kContrastStates),
-                         [](const testing::TestParamInfo<ContrastState>& info) {
-                           return info.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 // Windows tells every top-level window when a contrast theme is switched on or off: as a changed
 // setting, and as changed colours. Either one alone repaints the screen in the new theme.
@@ -153,6 +153,8 @@ struct Notice {
   std::uintptr_t setting;
   std::vector<const ContrastState*> states;  // switched to in turn
 };
+
+void PrintTo(const Notice& notice, std::ostream* out) { *out << notice.name; }
 
 class ThemeSwitchTest : public ContrastTest, public testing::WithParamInterface<Notice> {};
 
@@ -180,15 +182,16 @@ TEST_P(ThemeSwitchTest, ThemeSwitchedWhileTheScreenIsUpRepaintsItAtOnce) {
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notices, ThemeSwitchTest,
-    testing::Values(
-        Notice{"SettingChange",
-               WM_SETTINGCHANGE,
-               fake::SPI_SETHIGHCONTRAST,
-               {&kContrastWhite, &kNoTheme}},
-        // Colours change without a theme too.
-        Notice{"ColourChange", WM_SYSCOLORCHANGE, 0, {&kContrastWhite, &kNoTheme, &kLightDesktop}}),
-    [](const testing::TestParamInfo<Notice>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Notices, ThemeSwitchTest,
+                         testing::Values(Notice{"SettingChange",
+                                                WM_SETTINGCHANGE,
+                                                fake::SPI_SETHIGHCONTRAST,
+                                                {&kContrastWhite, &kNoTheme}},
+                                         // Colours change without a theme too.
+                                         Notice{"ColourChange",
+                                                WM_SYSCOLORCHANGE,
+                                                0,
+                                                {&kContrastWhite, &kNoTheme, &kLightDesktop}}),
+                         testing::PrintToStringParamName());
 
 }  // namespace

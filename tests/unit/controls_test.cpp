@@ -264,7 +264,7 @@ TEST_F(ControlsTest, TabGoesThroughTheButtonsInTabOrderIntoThePanelAndRoundAgain
   EXPECT_EQ(visited, (std::vector<platform::Hwnd>{Button("Help"), Button("OK"), Button("Cancel"),
                                                   Button("Help")}));
   // With the focus on no button, the default one looks it.
-  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
+  os.Do([this] { os::OS().SetFocus(form->Handle()); });
   os.Settle();
   EXPECT_EQ(looksDefault(), std::vector{Button("OK")});
   End();
@@ -275,7 +275,7 @@ TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
   os.Do([this] { form->Show(); });
   os.Settle();
   ASSERT_EQ(os.Focus(), Button("Help"));
-  os.PressKey(VK_SPACE);
+  os.PressKey(fake::VK_SPACE);
   os.Settle();
   EXPECT_EQ(form->helpClicks, 1);
   os.Do([this] { form->Hide(); });
@@ -296,7 +296,7 @@ TEST_F(ControlsTest, SpaceAndClicksPressAButtonAndAClickTakesTheFocus) {
 TEST_F(ControlsTest, EnterOutsideAnyButtonPressesTheDefaultAndEscTheCancelButton) {
   Start();
   ShowModal();
-  os.Do([this] { forms::OS().SetFocus(form->Handle()); });
+  os.Do([this] { os::OS().SetFocus(form->Handle()); });
   os.PressKey(VK_RETURN);
   os.Settle();
   EXPECT_EQ(result, mrOk);

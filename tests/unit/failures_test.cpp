@@ -56,7 +56,8 @@ TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
 INSTANTIATE_TEST_SUITE_P(Lengths, ModulePathTest,
                          testing::Values(PathLength{260, {Read(261)}},
                                          PathLength{261, {Read(261), Read(522)}},
-                                         PathLength{600, {Read(261), Read(522), Read(1044)}}));
+                                         PathLength{600, {Read(261), Read(522), Read(1044)}}),
+                         testing::PrintToStringParamName());
 
 // --- Handles that the system does not give ---
 
@@ -278,6 +279,6 @@ TEST_P(FailureTest, IsAnsweredAndTheProgramRunsOnOrEndsHoldingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FailureTest, testing::ValuesIn(kRoads),
-                         [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 }  // namespace

@@ -496,6 +496,11 @@ struct Page_case {
   const char* expected;  // a part of the page
 };
 
+void PrintTo(const Page_case& page, std::ostream* out) {
+  *out << testing::PrintToString(std::string(page.text)) << " gives "
+       << testing::PrintToString(std::string(page.expected));
+}
+
 class HlpgenPageMarkup : public testing::TestWithParam<Page_case> {};
 
 TEST_P(HlpgenPageMarkup, ShowsTheSourceAsHtml) {
@@ -544,6 +549,10 @@ struct Bad_source {
   int line;
   const char* message;
 };
+
+void PrintTo(const Bad_source& source, std::ostream* out) {
+  *out << testing::PrintToString(std::string(source.text));
+}
 
 class HlpgenSourceError : public testing::TestWithParam<Bad_source> {};
 

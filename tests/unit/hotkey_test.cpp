@@ -40,9 +40,12 @@ TEST_F(HotKeyTest, CombinationHeldElsewhereIsSilentlyAbsentAndNeverReleased) {
 }
 
 struct Dispatch {
+  const char* name;
   std::uintptr_t wParam;
   std::vector<std::string> calls;  // what the command asks of the system
 };
+
+void PrintTo(const Dispatch& dispatch, std::ostream* out) { *out << dispatch.name; }
 
 class HotKeyDispatchTest : public HotKeyTest, public testing::WithParamInterface<Dispatch> {};
 
@@ -60,15 +63,19 @@ TEST_P(HotKeyDispatchTest, IndexSelectsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HotKeyDispatchTest,
-    testing::Values(Dispatch{kScreenSaverKey.id, {Call("Sleep", 500), kScreenSaverAsked}},
-                    Dispatch{kStandbyKey.id,
-                             {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
-                    Dispatch{kLogOffKey.id, {kLogOff}}, Dispatch{kRestartKey.id, {kLogOff}},
-                    Dispatch{kRebootKey.id, {kReboot}}, Dispatch{kShutDownKey.id, {kShutDown}},
-                    Dispatch{kPromptKey.id, {kCommandCom}},
-                    // Only the low 16 bits are the index.
-                    Dispatch{0x10000 + kShutDownKey.id, {kShutDown}}, Dispatch{kHotKeyCount, {}},
-                    Dispatch{65535, {}}));
+    testing::Values(
+        Dispatch{"ScreenSaver", kScreenSaverKey.id, {Call("Sleep", 500), kScreenSaverAsked}},
+        Dispatch{
+            "Standby", kStandbyKey.id, {Call("Sleep", 100), Call("SetSystemPowerState", -1, -1)}},
+        Dispatch{"LogOff", kLogOffKey.id, {kLogOff}},
+        Dispatch{"Restart", kRestartKey.id, {kLogOff}},
+        Dispatch{"Reboot", kRebootKey.id, {kReboot}},
+        Dispatch{"ShutDown", kShutDownKey.id, {kShutDown}},
+        Dispatch{"Prompt", kPromptKey.id, {kCommandCom}},
+        // Only the low 16 bits are the index.
+        Dispatch{"ShutDownWithHighBits", 0x10000 + kShutDownKey.id, {kShutDown}},
+        Dispatch{"PastTheLastKey", kHotKeyCount, {}}, Dispatch{"LargestIndex", 65535, {}}),
+    testing::PrintToStringParamName());
 
 TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
   Start();

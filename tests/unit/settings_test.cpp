@@ -3,11 +3,30 @@
 
 #include <optional>
 
+#include "os/os.h"
+#include "os/registry.h"
 #include "program_fixture.h"
+#include "settings/options_store.h"
 
 using namespace platform::win;
 
 namespace {
+
+// The store stands on the platform alone: no application object, no program running.
+TEST(OptionsStoreTest, SavesAndReadsBothBackOnThePlatformAlone) {
+  fake::FakePlatform platform;
+  os::Use(platform);
+  EXPECT_FALSE(options_store::WarningsOff());
+  EXPECT_FALSE(options_store::StartsWithWindows());
+  EXPECT_TRUE(options_store::Save(false, true));
+  EXPECT_TRUE(options_store::WarningsOff());
+  EXPECT_TRUE(options_store::StartsWithWindows());
+  EXPECT_EQ(platform.Value(kRunKey, "WinMenu")->data, "\"" + platform.modulePath + "\"" + '\0');
+  EXPECT_EQ(platform.OpenKeyCount(), 0);
+
+  platform.registryFull = true;
+  EXPECT_THROW((void)options_store::Save(false, false), os::ERegistryException);
+}
 
 class SettingsTest : public ProgramTest {
  protected:
@@ -172,7 +191,7 @@ struct RunKey {
   bool winMenu;
 };
 
-std::string RunKeyName(const testing::TestParamInfo<RunKey>& info) { return info.param.name; }
+void PrintTo(const RunKey& runKey, std::ostream* out) { *out << runKey.name; }
 
 class UnsavedRunKeyTest : public SettingsTest, public testing::WithParamInterface<RunKey> {
  protected:
@@ -229,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunKey{.name = "TickedWithoutWinMenu", .fullAccessRefused = true, .winMenu = false},
         RunKey{.name = "UntickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
-    RunKeyName);
+    testing::PrintToStringParamName());
 
 class AgreeingTickTest : public UnsavedRunKeyTest {};
 
@@ -253,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .winMenu = true},
                     RunKey{
                         .name = "TickedWithWinMenu", .fullAccessRefused = false, .winMenu = true}),
-    RunKeyName);
+    testing::PrintToStringParamName());
 
 // The session's end saves without a box: nobody would answer it, and it would hold the end up.
 TEST_F(SettingsTest, TheSessionsEndSavesADisagreeingTickWithoutABox) {

@@ -181,6 +181,8 @@ struct CommandInput {
   std::string started;
 };
 
+void PrintTo(const CommandInput& input, std::ostream* out) { *out << input.name; }
+
 const CommandInput kCommandInputs[] = {
     {"Alt6", [](fake::FakePlatform& os) { os.PressHotKey(MOD_ALT, kShutDownKey.digit); },
      CallStart("ShowWindow", "TForm3")},
@@ -280,6 +282,8 @@ struct StartUpRoad {
   bool ends;  // by the time the boxes are answered; else it runs on and is ended by Exit
 };
 
+void PrintTo(const StartUpRoad& road, std::ostream* out) { *out << road.name; }
+
 // Form1's scaling finds no drawing context for the screen, once.
 void NoScreenContextForForm1(fake::FakePlatform& os) {
   os.failingCalls.emplace(Call("GetDC", "NULL"), fake::FakePlatform::Failing(0, 1));
@@ -341,9 +345,7 @@ TEST_P(StartUpRoadTest, EndsOnlyOnceStartUpIsDoneAndSavesNothingItDidNotRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StartUpRoadTest, testing::ValuesIn(kStartUpRoads),
-                         [](const testing::TestParamInfo<StartUpRoad>& info) {
-                           return info.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 // Without write rights and with "Show Warnings" unticked, the save at the end fails and its error
 // box stays up while the icon, and on Exit's road the hot keys, are still live. Whatever the user
@@ -401,9 +403,11 @@ TEST_P(LateInputTest, StartsNothingWhileTheEndsErrorBoxIsUp) {
 }
 
 std::string RoadName(Road road) {
-  const char* names[] = {"Exit_", "SessionEnd_", "ForcedSessionEnd_"};
+  const char* names[] = {"Exit", "SessionEnd", "ForcedSessionEnd"};
   return names[static_cast<int>(road)];
 }
+
+void PrintTo(Road road, std::ostream* out) { *out << RoadName(road); }
 
 // On the session end's road the query has released the hot keys already: the forced end's is the
 // one where they still reach the program.
@@ -411,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, LateInputTest,
                          testing::Combine(testing::Values(Road::Exit, Road::ForcedSessionEnd),
                                           testing::ValuesIn(kCommandInputs)),
                          [](const testing::TestParamInfo<std::tuple<Road, CommandInput>>& info) {
-                           return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                           return RoadName(std::get<0>(info.param)) + '_' +
+                                  std::get<1>(info.param).name;
                          });
 
 // The session ends while the end's own error box is up, on either road to the end, whichever
@@ -422,6 +427,8 @@ struct FailedWrite {
   const char* key;
   const char* value;
 };
+
+void PrintTo(const FailedWrite& write, std::ostream* out) { *out << write.value; }
 
 class EndsErrorBoxTest : public EndRoadTest,
                          public testing::WithParamInterface<std::tuple<Road, FailedWrite>> {};
@@ -452,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, EndsErrorBoxTest,
                                           testing::Values(FailedWrite{kOptionsKey, "SetMenu"},
                                                           FailedWrite{kRunKey, "WinMenu"})),
                          [](const testing::TestParamInfo<std::tuple<Road, FailedWrite>>& info) {
-                           return RoadName(std::get<0>(info.param)) + std::get<1>(info.param).value;
+                           return RoadName(std::get<0>(info.param)) + '_' +
+                                  std::get<1>(info.param).value;
                          });
 
 // A destroyed form is no longer reachable through its reference.

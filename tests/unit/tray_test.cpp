@@ -39,6 +39,8 @@ struct IconSizes {
   int large;
 };
 
+void PrintTo(const IconSizes& sizes, std::ostream* out) { *out << sizes.pixelsPerInch << "ppi"; }
+
 class IconSizeTest : public ProgramTest, public testing::WithParamInterface<IconSizes> {};
 
 TEST_P(IconSizeTest, EachIconIsLoadedInTheFrameForItsSize) {
@@ -71,15 +73,15 @@ TEST_P(IconSizeTest, EachIconIsLoadedInTheFrameForItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(PixelDensities, IconSizeTest,
                          testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}),
-                         [](const testing::TestParamInfo<IconSizes>& info) {
-                           return std::to_string(info.param.pixelsPerInch) + "ppi";
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();
   os.ClearCalls();
   // A double click as the shell reports it: release, double click, release.
-  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) os.TrayMouse(mouse);
+  for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    os.TrayMouse(mouse);
+  }
   os.Settle();
 
   std::vector<std::string> twice = kScreenSaver;
@@ -238,6 +240,8 @@ struct ShellCase {
   bool taken;                    // whether the shell takes it
 };
 
+void PrintTo(const ShellCase& shell, std::ostream* out) { *out << shell.name; }
+
 class ShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
  protected:
   void SetUp() override {
@@ -269,7 +273,7 @@ TEST_P(ShellTest, TheIconIsAddedInItsShellsStructureAndTheMouseWorksAsEver) {
   EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added) << "a new notification area";
 
   os.ClearCalls();
-  for (std::uint32_t mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
+  for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
     os.TrayMouse(mouse);
   }
   os.DismissMenu(true);
@@ -303,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         // As Wine pairs them: an XP shell that does not take version 4 reports as in version 0.
         ShellCase{"XpShellOnWindows7", Version(6, 1, 7601), Version(6, 0, 2900),
                   NOTIFYICONDATAA_V3_SIZE, NOTIFYICON_VERSION_4, false}),
-    [](const testing::TestParamInfo<ShellCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 // --- The keyboard on the icon ---
 
@@ -312,6 +316,8 @@ struct KeyboardCase {
   Version windows;
   Version shell;
 };
+
+void PrintTo(const KeyboardCase& shell, std::ostream* out) { *out << shell.name; }
 
 class KeyboardTest : public ProgramTest, public testing::WithParamInterface<KeyboardCase> {
  protected:
@@ -385,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyboardCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
                     KeyboardCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
                     KeyboardCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
-    [](const testing::TestParamInfo<KeyboardCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {
   Start();

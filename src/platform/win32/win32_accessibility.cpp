@@ -29,10 +29,11 @@ struct Functions {
 // come to the objects through its message loop.
 const Functions* Loaded() {
   static const Functions functions{
-      Optional<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject"),
-      Optional<decltype(&::CreateStdAccessibleObject)>("oleacc.dll", "CreateStdAccessibleObject"),
-      Optional<decltype(&::SysAllocStringLen)>("oleaut32.dll", "SysAllocStringLen"),
-      Optional<decltype(&::CoInitializeEx)>("ole32.dll", "CoInitializeEx")};
+      LoadSystemProc<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject"),
+      LoadSystemProc<decltype(&::CreateStdAccessibleObject)>("oleacc.dll",
+                                                             "CreateStdAccessibleObject"),
+      LoadSystemProc<decltype(&::SysAllocStringLen)>("oleaut32.dll", "SysAllocStringLen"),
+      LoadSystemProc<decltype(&::CoInitializeEx)>("ole32.dll", "CoInitializeEx")};
   static const bool ready = functions.lresultFromObject && functions.createStdAccessibleObject &&
                             functions.sysAllocStringLen && functions.coInitializeEx &&
                             SUCCEEDED(functions.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));

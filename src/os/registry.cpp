@@ -1,8 +1,6 @@
-#include "forms/registry.h"
+#include "os/registry.h"
 
-#include "forms/exception.h"
-
-namespace forms {
+namespace os {
 
 using namespace platform::win;
 
@@ -42,4 +40,4 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   if (!written) throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
-}  // namespace forms
+}  // namespace os

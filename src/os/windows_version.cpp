@@ -1,8 +1,8 @@
-#include "forms/windows_version.h"
+#include "os/windows_version.h"
 
-#include "forms/os.h"
+#include "os/os.h"
 
-namespace forms {
+namespace os {
 
 using namespace platform::win;
 using platform::Version;
@@ -39,4 +39,4 @@ bool MissesStandby() {
   return OS().GetPwrCapabilities(power) && !power.SystemS1 && !power.SystemS2 && !power.SystemS3;
 }
 
-}  // namespace forms
+}  // namespace os

@@ -1,11 +1,18 @@
 // The registry wrapper: one open key at a time under a chosen root.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
-#include "forms/os.h"
+#include "os/os.h"
 
-namespace forms {
+namespace os {
+
+// A value that cannot be written.
+class ERegistryException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class TRegistry {
  public:
@@ -31,4 +38,4 @@ class TRegistry {
   platform::Hkey currentKey_{};
 };
 
-}  // namespace forms
+}  // namespace os

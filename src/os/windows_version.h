@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace forms {
+namespace os {
 
 // Windows' own version, as GetVersion reports it (Windows 8.1 and later report theirs to a program
 // that names them in its manifest).
@@ -31,4 +31,4 @@ std::uint32_t NotifyIconVersion();
 // to have one.
 bool MissesStandby();
 
-}  // namespace forms
+}  // namespace os

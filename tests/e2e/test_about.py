@@ -8,7 +8,8 @@ import pytest
 from display import SCREEN, Rect, picture_pixels
 from dusktray import FOLDER, SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
 from harness import PROBE, REPO, wait_for
-from wine_session import Window, WineSession
+from test_dpi import DESIGN_PPI, DESKTOP_KEY, FONT, FONTS_KEY, mul_div
+from wine_session import ROLE_STATICTEXT, Window, WineSession
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
@@ -156,18 +157,11 @@ def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_stil
     wait_hidden(app)
 
 
-# Where the dialog's texts stand on the screen of a session of each density, and in which font.
-DENSITIES = {96: -11, 144: -17}  # the form's font, scaled by pixels per inch
-STATIC_TEXT = 0x29
-
-
-@pytest.fixture(params=sorted(DENSITIES))
+@pytest.fixture(params=[96, 144])
 def wine_at_density(request, wine_template, wine_home, tmp_path):
     """A session of 96 or 144 pixels per inch from its start, as Windows is."""
-    keys = (r"HKCU\Control Panel\Desktop",
-            r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts")
     session = WineSession(wine_template, tmp_path, wine_home, registry=[
-        (key, "LogPixels", str(request.param), "REG_DWORD") for key in keys])
+        (key, "LogPixels", str(request.param), "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
     yield session, request.param
     session.close()
 
@@ -187,10 +181,11 @@ def test_every_text_is_drawn_whole_at_96_and_144_pixels_per_inch(wine_at_density
     app = Dusktray(wine, wine.install(dusktray_exe, FOLDER))
     app.choose("About")
     dialog = wait_shown(app)
-    texts = [o for o in wine.read_aloud(dialog) if o.role == STATIC_TEXT]
+    texts = [o for o in wine.read_aloud(dialog) if o.role == ROLE_STATICTEXT]
     assert [t.name for t in texts] == ["Version:1.0", "Copyright \u00a9 2026 Vernwood", "Comments"]
     for text in texts:
-        reference = wine.start(PROBE, "show-text", "MS Sans Serif", DENSITIES[density],
+        face, height = FONT  # the form's, scaled by pixels per inch
+        reference = wine.start(PROBE, "show-text", face, mul_div(height, density, DESIGN_PPI),
                                text.name.encode("cp1252").hex(), name="text")
         reference.wait_output("ready")
         shot = wine.display.settled_screenshot()

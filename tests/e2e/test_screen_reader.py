@@ -8,9 +8,16 @@ from harness import wait_for
 from test_about import HOME_PAGE, at, wait_hidden, wait_shown
 from test_about import HOMEPAGE as HOMEPAGE_AT
 from test_commands import start_traced
+from wine_session import ROLE_DIALOG as DIALOG
+from wine_session import ROLE_GRAPHIC as GRAPHIC
+from wine_session import ROLE_PANE as PANE
+from wine_session import ROLE_PUSHBUTTON as BUTTON
+from wine_session import ROLE_STATICTEXT as TEXT
+from wine_session import STATE_DEFAULT as DEFAULT
+from wine_session import STATE_FOCUSABLE as FOCUSABLE
+from wine_session import STATE_FOCUSED as FOCUSED
+from wine_session import STATE_READONLY as READONLY
 
-DIALOG, PANE, GRAPHIC, TEXT, BUTTON = 0x12, 0x10, 0x28, 0x29, 0x2B
-FOCUSED, READONLY, DEFAULT, FOCUSABLE = 0x4, 0x40, 0x100, 0x100000
 S_OK = 0
 TITLE = "! Shutting Down Your Computer"
 

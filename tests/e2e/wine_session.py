@@ -63,6 +63,12 @@ class Child:
     text: str
 
 
+# oleacc's numbers for the roles and states the program's objects have.
+ROLE_PANE, ROLE_DIALOG, ROLE_GRAPHIC, ROLE_STATICTEXT, ROLE_PUSHBUTTON = (
+    0x10, 0x12, 0x28, 0x29, 0x2B)
+STATE_FOCUSED, STATE_READONLY, STATE_DEFAULT, STATE_FOCUSABLE = 0x4, 0x40, 0x100, 0x100000
+
+
 @dataclass(frozen=True)
 class Accessible:
     """One object of a window as a screen reader reads it through Active Accessibility: its place

@@ -383,6 +383,7 @@ class FakePlatform final : public platform::Platform {
   std::condition_variable turnChanged_;
   Turn turn_ = Turn::Test;
   bool abandoned_ = false;
+  bool parked_ = false;  // the abandoned program has let go of the double
   std::string waitingIn_;
   std::optional<int> exitCode_;
   bool exitedByReturn_ = false;

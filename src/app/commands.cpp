@@ -180,23 +180,20 @@ void TForm1::MSDOS1Click(TObject*) {
     os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
     return;
   }
-  // A ComSpec naming the file alone is quoted as one program path, spaces and all; one that is
-  // quoted already, or whose blank is no part of a file's path but begins its arguments, is a
-  // command line as it stands.
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
   if (comspec.empty()) return;
-  bool commandLine =
-      comspec.front() == '"' || (comspec.find(' ') != std::string::npos && !IsFile(comspec));
-  os.WinExec(commandLine ? comspec : Quoted(comspec), SW_SHOWNORMAL);
+  os.WinExec(QuotedProgramLine(comspec), SW_SHOWNORMAL);
 }
 
 void TForm1::Warn1Click(TObject*) {
   Warn1->Checked = !Warn1->Checked;
+  warnChanged_ = true;
   SaveChanges();
 }
 
 void TForm1::SWW1Click(TObject*) {
   SWW1->Checked = !SWW1->Checked;
+  swwChanged_ = true;
   SaveChanges();
 }
 

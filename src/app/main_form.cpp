@@ -55,6 +55,7 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TForm1::FormDestroy(TObject*) {
+  KeepRemovedValuesRemoved();
   SaveChanges();
   forms::FreeAndNil(TrayIcon1);
 }
@@ -64,6 +65,16 @@ void TForm1::FormDestroy(TObject*) {
 bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
+
+// A value that an uninstall or the user in another tool removed while the program ran is not
+// written back at the end unless the user changed that option in this run: the end would
+// otherwise make a Run entry again that names a program since removed, which nothing would ever
+// delete. The end still writes every option the user chose.
+void TForm1::KeepRemovedValuesRemoved() {
+  if (!optionsRead_) return;
+  if (!warnChanged_ && !Warn1->Checked && !CheckWarn()) Warn1->Checked = true;
+  if (!swwChanged_ && SWW1->Checked && !CheckWind()) SWW1->Checked = false;
+}
 
 // Without elevation under User Account Control the Run key cannot be opened, and Windows does not
 // virtualize it, so the tick would claim what the registry does not hold: the box says so. Not

@@ -73,9 +73,14 @@ class TForm1 : public forms::TForm {
   void RegisterHotKeys();
   void SessionCommand(const SessionRequest& request);
 
+  void KeepRemovedValuesRemoved();
+
   // FormCreate has read the options into the check marks. Until then the marks are the layout's,
   // which nobody chose: nothing is saved from them.
   bool optionsRead_ = false;
+  // The user changed the option in this run.
+  bool warnChanged_ = false;
+  bool swwChanged_ = false;
 };
 
 extern TForm1* Form1;

@@ -10,6 +10,7 @@ using namespace platform::win;
 namespace {
 
 constexpr std::uint32_t kCallbackMessage = WM_USER + 1;
+constexpr std::uint32_t kIconId = 1;
 
 // Windows 10 and 11 send NIN_KEYSELECT twice for one press of Enter; the second reaches the icon
 // while the first one's click is still under way or straight after it.
@@ -27,9 +28,14 @@ TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TWindowedComponent(AOwner),
       taskbarCreated_(os::OS().RegisterWindowMessageA("TaskbarCreated")),
       dataSize_(os::NotifyIconDataSize()),
-      askedVersion_(os::NotifyIconVersion()) {
-  // Windows keeps Explorer's broadcast from an elevated process unless its window lets it in.
-  os::OS().ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW);
+      askedVersion_(os::NotifyIconVersion(dataSize_)) {
+  // Windows keeps Explorer's broadcast from an elevated process unless it lets the message in:
+  // from Windows 7 on for the icon's window alone; Vista, which cannot name a window, for the whole
+  // process. Earlier Windows filter nothing and have neither function.
+  platform::Platform& os = os::OS();
+  if (!os.ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW)) {
+    os.ChangeWindowMessageFilter(taskbarCreated_, MSGFLT_ADD);
+  }
 }
 
 TTrayIcon::~TTrayIcon() { Release(); }
@@ -38,7 +44,7 @@ TTrayIcon::~TTrayIcon() { Release(); }
 platform::NotifyIconData TTrayIcon::IconData() {
   return {.cbSize = dataSize_,
           .hWnd = Handle(),
-          .uID = 1,
+          .uID = kIconId,
           .uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP |
                     (askedVersion_ == NOTIFYICON_VERSION_4 ? NIF_SHOWTIP : 0),
           .uCallbackMessage = kCallbackMessage,
@@ -46,15 +52,25 @@ platform::NotifyIconData TTrayIcon::IconData() {
           .szTip = ToolTip};
 }
 
-// The version goes with every add: a new notification area knows nothing of the last one's. From
-// version 3 on the shell reports the keyboard too; where it refuses, it reports as in version 0.
+// The version goes with every add: a new notification area knows nothing of the last one's. One
+// rebuilt with every icon still in it (the primary display's scaling changed, a remote session
+// connected) refuses the add, and the icon keeps the version it had unless the shell takes it
+// anew. From version 3 on the shell reports the keyboard too; where it refuses, it reports as in
+// version 0. A busy shell answers FALSE once its time-out has passed and may have taken the
+// version all the same: asked again, it says which.
 void TTrayIcon::Add() {
   platform::Platform& os = os::OS();
   platform::NotifyIconData data = IconData();
-  version_ = 0;
-  if (!os.Shell_NotifyIconA(NIM_ADD, data) || askedVersion_ == 0) return;
+  if (os.Shell_NotifyIconA(NIM_ADD, data)) {
+    version_ = 0;
+  } else if (!os.Shell_NotifyIconA(NIM_MODIFY, data)) {
+    return;
+  }
+  if (askedVersion_ == 0) return;
   data.uVersion = askedVersion_;
-  if (os.Shell_NotifyIconA(NIM_SETVERSION, data)) version_ = askedVersion_;
+  if (os.Shell_NotifyIconA(NIM_SETVERSION, data) || os.Shell_NotifyIconA(NIM_SETVERSION, data)) {
+    version_ = askedVersion_;
+  }
 }
 
 void TTrayIcon::SetActive(bool active) {
@@ -99,16 +115,22 @@ void TTrayIcon::ShowMenu(platform::Point at) {
   }
 }
 
-// In version 4 the event is the low word of lParam and wParam holds the point it concerns; before,
-// lParam is the event and the shell gives no point. The mouse works alike in every version: each
-// left button release is a click (NIN_SELECT, which follows it from version 3 on, is not a second
-// one), and the menu opens at the cursor, on the right button's release in version 0 and on the
-// WM_CONTEXTMENU that follows it from version 3 on, which Shift+F10 and the Applications key send
-// alone, with the icon's point in version 4.
+// In version 4 the event is the low word of lParam, its high word the icon's id, and wParam holds
+// the point the event concerns; before, lParam is the event alone and the shell gives no point. So
+// each notification says in which version it comes, also from a shell that took version 4 without
+// saying so, and an event that only version 3 and later send tells version 3 from 0. The mouse
+// works alike in every version: each left button release is a click (NIN_SELECT, which follows it
+// from version 3 on, is not a second one), and the menu opens at the cursor, on the right button's
+// release in version 0 and on the WM_CONTEXTMENU that follows it from version 3 on, which
+// Shift+F10 and the Applications key send alone, with the icon's point in version 4.
 void TTrayIcon::Notify(std::uintptr_t wParam, std::intptr_t lParam) {
-  const std::uint32_t event = version_ >= NOTIFYICON_VERSION_4
-                                  ? static_cast<std::uint32_t>(lParam & 0xFFFF)
-                                  : static_cast<std::uint32_t>(lParam);
+  const auto event = static_cast<std::uint32_t>(lParam & 0xFFFF);
+  if (((lParam >> 16) & 0xFFFF) == kIconId) {
+    version_ = NOTIFYICON_VERSION_4;
+  } else if (version_ == 0 &&
+             (event == NIN_SELECT || event == NIN_KEYSELECT || event == WM_CONTEXTMENU)) {
+    version_ = NOTIFYICON_VERSION;
+  }
   switch (event) {
     case WM_LBUTTONUP:
       Click();
@@ -132,7 +154,7 @@ std::intptr_t TTrayIcon::Dispatch(std::uint32_t message, std::uintptr_t wParam,
     return 0;
   }
   if (message == taskbarCreated_ && active_) {
-    // A new notification area (Explorer restarted) knows nothing of the icon: add it again.
+    // Explorer restarted, or rebuilt its notification area: the icon is put there again.
     Add();
     return 0;
   }

@@ -27,7 +27,8 @@ std::uint32_t NotifyIconDataSize() {
   return NOTIFYICONDATAA_V1_SIZE;
 }
 
-std::uint32_t NotifyIconVersion() {
+std::uint32_t NotifyIconVersion(std::uint32_t dataSize) {
+  if (dataSize < NOTIFYICONDATAA_V2_SIZE) return 0;
   const Version windows = WindowsVersion();
   if (windows >= Version(6, 0, 0)) return NOTIFYICON_VERSION_4;
   if (windows >= Version(5, 0, 0)) return NOTIFYICON_VERSION;

@@ -20,10 +20,11 @@ bool WinHelpIsStub();
 // given a larger structure than its own may refuse the icon.
 std::uint32_t NotifyIconDataSize();
 
-// The notification icon's version to ask for after the icon is added: NOTIFYICON_VERSION_4 from
-// Vista on, NOTIFYICON_VERSION on Windows 2000 and XP, and none (0) before, whose shell knows
-// neither.
-std::uint32_t NotifyIconVersion();
+// The notification icon's version to ask for after the icon is added in a structure of
+// `dataSize` bytes: NOTIFYICON_VERSION_4 from Vista on, NOTIFYICON_VERSION on Windows 2000 and XP,
+// and none (0) before, whose shell knows neither, or where the structure is shell32 4.x's, which
+// has no room for the version (a shell32 that does not say its own version gets that one).
+std::uint32_t NotifyIconVersion(std::uint32_t dataSize);
 
 // True only when Windows says that the machine has none of the sleep states S1, S2 and S3, as on
 // machines with Modern Standby (S0 low-power idle), where a request to suspend can hibernate the

@@ -63,13 +63,17 @@ PLATFORM_CALL(std::uint32_t, RegisterWindowMessageA, (std::string_view name))
 // result is false.
 PLATFORM_CALL(bool, ChangeWindowMessageFilterEx,
               (platform::Hwnd hwnd, std::uint32_t message, std::uint32_t action))
+// Vista's message filter, for the whole process: MSGFLT_ADD lets `message` through. Looked up in
+// user32 at run time: without it, as before Vista, nothing is called and the result is false.
+PLATFORM_CALL(bool, ChangeWindowMessageFilter, (std::uint32_t message, std::uint32_t flag))
 PLATFORM_CALL(int, GetSystemMetrics, (int index))
 // SPI_GETHIGHCONTRAST: the contrast theme's flags, read into a HIGHCONTRASTA; no change is
 // written or broadcast.
 PLATFORM_CALL(bool, SystemParametersInfoA,
               (std::uint32_t action, platform::HighContrast& highContrast))
 // Every monitor's rectangle in screen coordinates, the primary's top-left corner at 0, 0, in
-// the system's order: EnumDisplayMonitors with no drawing context and no clip.
+// the system's order: EnumDisplayMonitors with no drawing context and no clip. Looked up in user32
+// at run time: without it, as before Windows 98 and 2000, the result is false.
 PLATFORM_CALL(bool, EnumDisplayMonitors, (std::vector<platform::Rect> & monitors))
 // Widens a client rectangle to the window rectangle that the styles give it.
 PLATFORM_CALL(bool, AdjustWindowRectEx,

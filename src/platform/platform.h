@@ -266,6 +266,7 @@ inline constexpr std::uint32_t TPM_RIGHTBUTTON = 0x0002;
 inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
 
 inline constexpr std::uint32_t NIM_ADD = 0;
+inline constexpr std::uint32_t NIM_MODIFY = 1;
 inline constexpr std::uint32_t NIM_DELETE = 2;
 inline constexpr std::uint32_t NIM_SETFOCUS = 3;
 inline constexpr std::uint32_t NIM_SETVERSION = 4;
@@ -284,6 +285,7 @@ inline constexpr std::uint32_t NIN_SELECT = WM_USER + 0;
 inline constexpr std::uint32_t NIN_KEYSELECT = WM_USER + 1;
 
 inline constexpr std::uint32_t MSGFLT_ALLOW = 1;
+inline constexpr std::uint32_t MSGFLT_ADD = 1;
 
 inline constexpr std::uint32_t MOD_ALT = 0x1;
 inline constexpr std::uint32_t MOD_CONTROL = 0x2;

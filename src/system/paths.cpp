@@ -40,3 +40,12 @@ std::string Quoted(const std::string& path) {
 std::string ProgramWord(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : Quoted(path);
 }
+
+std::string QuotedProgramLine(const std::string& line) {
+  if (line.starts_with('"')) return line;
+  for (std::size_t end = line.size(); end != std::string::npos && end > 0;
+       end = line.find_last_of(' ', end - 1)) {
+    if (IsFile(line.substr(0, end))) return Quoted(line.substr(0, end)) + line.substr(end);
+  }
+  return Quoted(line);
+}

@@ -26,3 +26,9 @@ std::string Quoted(const std::string& path);
 // The path as the program word of a command line: quoted when it holds a space, which would
 // otherwise end the word.
 std::string ProgramWord(const std::string& path);
+
+// A command line that begins with a program's path unquoted (as ComSpec may), with that path
+// quoted: the longest part before a blank, or the whole line, that names a file, the arguments
+// after it kept; a line that names no file is quoted whole. Windows would otherwise try each part
+// before a blank as a program of its own, "C:\Program.exe" first. A quoted line stays as it is.
+std::string QuotedProgramLine(const std::string& line);

@@ -378,3 +378,33 @@ def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
     app.choose("Exit")
     assert app.process.exit_code() == 0
     assert records(folder, "winhlp32")[-1][2:] == ["2", "0", help_file]
+
+
+SHELL = "C:\\Program Files\\Some Shell\\shell.exe"
+
+
+@pytest.mark.parametrize("shell_there", [True, False])
+def test_a_comspec_with_a_blank_in_its_path_never_runs_a_program_at_the_blank(
+        wine, installed, shell_there):
+    # Unquoted, Windows would try C:\Program.exe first.
+    wine.registry.add(r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment",
+                      "ComSpec", f"{SHELL} /x")
+    drive = wine.prefix / "drive_c"
+    shutil.copy2(RECORDER, drive / "Program.exe")
+    if shell_there:
+        (drive / "Program Files" / "Some Shell").mkdir(parents=True)
+        shutil.copy2(RECORDER, drive / "Program Files" / "Some Shell" / "shell.exe")
+    app = start_traced(wine, installed)
+    wine.display.key("alt+7")
+    if shell_there:
+        command_line = f'"{SHELL}" /x'
+        assert wait_for(lambda: records(drive / "Program Files" / "Some Shell", "shell"),
+                        "the shell") == [["cmdline", command_line]]
+    else:
+        command_line = f'"{SHELL} /x"'
+        # ERROR_FILE_NOT_FOUND or the like: no program was started.
+        [result] = wait_for(lambda: relay_returns(app.process.trace(), "kernel32.WinExec"),
+                            "the prompt asked for")
+        assert int(result, 16) < 32
+    assert started(app) == [traced(command_line)]
+    assert not records(drive, "Program")

@@ -83,7 +83,7 @@ def test_cancelled_session_end_and_a_new_notification_area_leave_the_program_run
     assert all(answer == "1" for kind, _, answer in answers if kind == "query")
     wine.wait_tray_icon(TIP)
 
-    assert [f[0] for f in wine.probe("tray-reset", "tray_baseline.exe")] == ["deleted"]
+    assert [f[0] for f in wine.probe("tray-reset", "tray_baseline.exe")] == ["deleted", "broadcast"]
     wine.wait_no_tray_icon(TIP)  # the baseline, like Dusktray, does not add its icon again
     assert program.running()
 

@@ -17,7 +17,7 @@ import pytest
 
 from dusktray import (FOLDER, ICON_FILE, RUN_KEY, TIP, WINDOWS_PATH, Dusktray,
                       assert_shows_icon_frame, icon_in_cell)
-from harness import BUILD, wait_for
+from harness import BUILD, PROBE, wait_for
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
 ZIP = BUILD / "Dusktray-1.0-win32.zip"
@@ -439,3 +439,18 @@ def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing
     assert code != 0
     assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
     assert winmenu(wine) == ENTRY  # (Wine's rollback puts the files back, not the entry)
+
+
+def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(wine, msi):
+    assert msiexec(wine, "/i", windows_path(msi), "/qn", "START_WITH_WINDOWS=1")[0] == 0
+    wine.set_relay(include=["kernel32.ExitProcess"], from_include=["Dusktray"])
+    app = Dusktray(wine, wine.prefix / "drive_c" / FOLDER / "Dusktray.exe", debug=("+relay",))
+    assert app.option_marks() == [True, True]
+    # Wine's msiexec removes the running program's entry and leaves it running.
+    assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    assert app.process.running()
+    wine.run(PROBE, "logoff")
+    assert app.process.exit_code() == 0
+    assert app.calls("kernel32.ExitProcess") == ["00000000"], "the program's own end"
+    assert wine.registry.query(RUN_KEY, "WinMenu") is None

@@ -4,6 +4,7 @@ in which time zone the zip was made, and the build's use of a libjpeg already bu
 compiler."""
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -15,30 +16,60 @@ import pytest
 from harness import BUILD, REPO
 
 DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
+LARGE_ADDRESS_AWARE = 0x0020  # of the file header's characteristics
 SHARED, EXECUTE, WRITE = 0x10000000, 0x20000000, 0x80000000
 
 
 def pe_header(exe):
-    """(time stamp, DllCharacteristics, [(section name, characteristics)])."""
+    """(time stamp, Characteristics, DllCharacteristics, [(section name, characteristics)])."""
     data = exe.read_bytes()
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     assert data[pe:pe + 4] == b"PE\0\0"
-    _, sections, stamp, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+    _, sections, stamp, _, _, optional_size, characteristics = struct.unpack_from(
+        "<HHIIIHH", data, pe + 4)
     optional = pe + 24
     assert struct.unpack_from("<H", data, optional)[0] == 0x10B  # PE32
     dll_characteristics = struct.unpack_from("<H", data, optional + 70)[0]
     table = optional + optional_size
-    return stamp, dll_characteristics, [
+    return stamp, characteristics, dll_characteristics, [
         (data[at:at + 8].rstrip(b"\0").decode(), struct.unpack_from("<I", data, at + 36)[0])
         for at in range(table, table + 40 * sections, 40)]
 
 
 def test_the_exe_is_marked_as_windows_binary_checks_want_it_and_has_no_time_stamp(dusktray_exe):
-    stamp, dll_characteristics, sections = pe_header(dusktray_exe)
+    stamp, characteristics, dll_characteristics, sections = pe_header(dusktray_exe)
     marks = DYNAMIC_BASE | NX_COMPAT | NO_SEH | TERMINAL_SERVER_AWARE
     assert dll_characteristics & marks == marks, f"{dll_characteristics:#06x}"
+    # 4 GB of address space on 64-bit Windows, for the snapshot of a very large desk.
+    assert characteristics & LARGE_ADDRESS_AWARE, f"{characteristics:#06x}"
     assert [name for name, flags in sections if flags & WRITE and flags & (EXECUTE | SHARED)] == []
     assert stamp == 0
+
+
+def imports(exe) -> set[str]:
+    """Every function the exe imports, as "user32.dll:EnumDisplayMonitors"."""
+    dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(exe)], check=True,
+                          capture_output=True, text=True).stdout
+    found, dll = set(), None
+    for line in dump[dump.index("The Import Tables"):].splitlines():
+        if "DLL Name:" in line:
+            dll = line.split("DLL Name:")[1].strip().lower()
+        elif dll and re.match(r"^\t[0-9a-f]+\s+\d+\s+\w+$", line):
+            found.add(f"{dll}:{line.split()[-1]}")
+        elif not line.strip():
+            dll = None
+    return found
+
+
+def test_the_functions_that_not_every_windows_has_are_not_imported(dusktray_exe):
+    # Looked up at run time instead, so that the exe still starts where they are missing and the
+    # icon's shell table still serves those Windows.
+    later = {"user32.dll:EnumDisplayMonitors", "user32.dll:ChangeWindowMessageFilter",
+             "user32.dll:ChangeWindowMessageFilterEx", "advapi32.dll:SystemFunction036",
+             "powrprof.dll:GetPwrCapabilities", "shell32.dll:DllGetVersion"}
+    found = imports(dusktray_exe)
+    assert "user32.dll:TrackPopupMenu" in found, "the import table is read"
+    assert found & later == set()
 
 
 def dos_date(epoch):

@@ -8,7 +8,7 @@ import pytest
 from display import SCREEN
 from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, TIP,
                       WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell)
-from harness import PROBE, wait_for
+from harness import BUILD, PROBE, wait_for
 from registry import RegValue
 from traces import handled_messages, own_lines, relay_calls, relay_returns
 from wine_session import Window
@@ -286,8 +286,8 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
         wine, installed):
     # An elevated copy would otherwise never hear of a restarted Explorer; Wine has no such
     # filter, so the call itself is what can be seen.
-    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx"],
-                   from_include=["dusktray"])
+    wine.set_relay(include=["user32.RegisterWindowMessageA", "user32.ChangeWindowMessageFilterEx",
+                            "user32.ChangeWindowMessageFilter"], from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     app.choose("Exit")
     assert app.process.exit_code() == 0
@@ -298,6 +298,28 @@ def test_the_icon_window_lets_the_taskbar_created_message_through_the_message_fi
     [icon_window] = wine.icon_windows()
     assert relay_calls(trace, "user32.ChangeWindowMessageFilterEx") == [
         f"{icon_window:08x},{message:08x},00000001,00000000"]  # MSGFLT_ALLOW, no result wanted
+    # Taken, as from Windows 7 on: Vista's filter for the whole process is left alone.
+    assert relay_calls(trace, "user32.ChangeWindowMessageFilter") == []
+
+
+def stack_guard_rva() -> int:
+    """Where the linker put the stack canaries' guard in the image, from its map."""
+    linker_map = (BUILD / "Dusktray.map").read_text()
+    [base] = re.findall(r"__image_base__ = (0x[0-9a-f]+)$", linker_map, re.M)
+    [guard] = re.findall(r"^\s+(0x[0-9a-f]+)\s+__stack_chk_guard$", linker_map, re.M)
+    return int(guard, 16) - int(base, 16)
+
+
+def test_each_start_seeds_the_stack_guard_anew(wine, installed):
+    rva = f"{stack_guard_rva():x}"
+    guards = []
+    for _ in range(2):
+        app = Dusktray(wine, installed)
+        [[guard]] = wine.probe("peek", "Dusktray.exe", rva)
+        guards.append(int(guard, 16))
+        app.choose("Exit")
+        assert app.process.exit_code() == 0
+    assert 0 not in guards and guards[0] != guards[1], guards
 
 
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
@@ -416,3 +438,54 @@ def test_the_menu_key_opens_the_menu_at_the_point_the_shell_gives_and_esc_gives_
     wait_for(lambda: not wine.popups(app.process), "the menu to close")
     wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 3, "the focus given back")
     assert app.calls("shell32.Shell_NotifyIconA")[2].startswith(f"{NIM_SETFOCUS:08x},")
+
+
+SCREEN_SAVER = ["00000112", "0000f140", "00000000"]  # WM_SYSCOMMAND, SC_SCREENSAVE, 0
+
+
+def test_a_notification_area_rebuilt_around_the_icon_leaves_it_answering_mouse_and_keys(
+        wine, installed):
+    # Explorer rebuilds its notification area with every icon still in it when the primary
+    # display's scaling changes or a remote session connects; Wine then refuses the add and keeps
+    # sending in the version the icon had.
+    wine.set_relay(include=["shell32.Shell_NotifyIconA", "user32.PostMessageA",
+                            "user32.TrackPopupMenu"], from_include=["dusktray"])
+    app = Dusktray(wine, installed, debug=("+relay",))
+    [icon_window] = wine.icon_windows()
+    assert wine.probe("taskbar-created") == [["broadcast"]]
+
+    wait_for(lambda: len(relay_returns(app.process.trace(), "shell32.Shell_NotifyIconA")) >= 3,
+             "the add again")
+    assert [i.tip for i in wine.tray_icons()] == [TIP]
+
+    menu, _ = app.open_menu()
+    assert menu.captions == MENU
+    app.close_menu()
+    wine.display.click(*app.icon.rect.center)
+
+    def screen_savers(count: int):
+        found = [args.split(",")[1:] for args in app.calls("user32.PostMessageA")
+                 if ",00000112," in args]
+        return found if len(found) >= count else None
+
+    assert wait_for(lambda: screen_savers(1), "the screen saver asked for") == [SCREEN_SAVER]
+
+    # The keyboard: Enter on the icon, then the menu key and Esc.
+    notify(wine, icon_window, NIN_KEYSELECT, app.icon.rect.center)
+    assert wait_for(lambda: screen_savers(2), "the screen saver for Enter") == [SCREEN_SAVER] * 2
+    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
+    [(menu, window)] = wine.wait_popups(app.process)
+    assert menu.captions == MENU
+    assert (window.rect.left, window.rect.top) == (400, 300)
+    assert wine.probe("type", "1b") == [["typed"]]
+    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+    wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 6, "the focus given back")
+    assert app.calls("shell32.Shell_NotifyIconA")[5].startswith(f"{NIM_SETFOCUS:08x},")
+    assert len(app.calls("user32.TrackPopupMenu")) == 2, "one menu each"
+    # Added and given its version; then the add refused, the icon brought up to date and its
+    # version asked for again, which the shell takes; at last the focus.
+    assert [args.split(",")[0] for args in app.calls("shell32.Shell_NotifyIconA")] == [
+        "00000000", f"{NIM_SETVERSION:08x}", "00000000", "00000001", f"{NIM_SETVERSION:08x}",
+        f"{NIM_SETFOCUS:08x}"]
+    assert relay_returns(app.process.trace(), "shell32.Shell_NotifyIconA")[:5] == [
+        "00000001", "00000001", "00000000", "00000001", "00000001"]

@@ -187,7 +187,12 @@ std::uint32_t FakePlatform::RegisterWindowMessageA(std::string_view name) {
 bool FakePlatform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message,
                                                std::uint32_t action) {
   Record(Call("ChangeWindowMessageFilterEx", Name(hwnd), message, action));
-  return !messageFilterMissing;
+  return windowsVersion >= platform::Version(6, 1, 0);
+}
+
+bool FakePlatform::ChangeWindowMessageFilter(std::uint32_t message, std::uint32_t flag) {
+  Record(Call("ChangeWindowMessageFilter", message, flag));
+  return windowsVersion >= platform::Version(6, 0, 0);
 }
 
 std::uint32_t FakePlatform::MessageId(std::string_view name) {

@@ -116,7 +116,11 @@ void FakePlatform::Record(std::string call) { calls_.push_back(std::move(call));
 
 bool FakePlatform::Fails(const std::string& call) {
   Record(call);
-  for (auto& [prefix, failing] : failingCalls) {
+  return Scripted(failingCalls, call);
+}
+
+bool FakePlatform::Scripted(std::map<std::string, Failing>& calls, const std::string& call) {
+  for (auto& [prefix, failing] : calls) {
     if (!call.starts_with(prefix)) continue;
     if (failing.successes > 0) {
       --failing.successes;

@@ -102,6 +102,8 @@ class FakePlatform final : public platform::Platform {
       {"C:\\WINDOWS\\system32\\command.com", kArchive},
       {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
   // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
+  // user32 follows it: ChangeWindowMessageFilter from Vista on, ChangeWindowMessageFilterEx from
+  // Windows 7 on.
   platform::Version windowsVersion = platform::Version(5, 0, 2195);
   // shell32's DllGetVersion: Windows 2000's; none, as before 4.71.
   std::optional<platform::Version> shellVersion = platform::Version(5, 0, 3900);
@@ -120,6 +122,9 @@ class FakePlatform final : public platform::Platform {
   static constexpr std::uint32_t kNoMonitor = 0xFF00FF;
   // As a system before Windows 98 does: 0 for the virtual screen, whatever the monitors.
   bool virtualScreenMissing = false;
+  // As Windows 95 and NT 4 do: no EnumDisplayMonitors, and 0 for the monitor count and the virtual
+  // screen.
+  bool monitorsUnknown = false;
   platform::Point cursor{900, 740};
   // Where the shell places the program's icon, the point it gives with a keyboard notification
   // in version 4.
@@ -135,7 +140,6 @@ class FakePlatform final : public platform::Platform {
   std::int64_t largestBitmap = INT64_MAX;
   // The registry has no room left: a key opens, but no value can be written into it.
   bool registryFull = false;
-  bool messageFilterMissing = false;  // user32 has no ChangeWindowMessageFilterEx
   int pixelsPerInch = 96;
   // What SPI_GETHIGHCONTRAST reports; HCF_HIGHCONTRASTON is a contrast theme in force.
   std::uint32_t highContrastFlags = 0;
@@ -160,6 +164,9 @@ class FakePlatform final : public platform::Platform {
     int failures;
   };
   std::map<std::string, Failing> failingCalls;
+  // Shell_NotifyIconA calls whose recorded text begins with a key time out, counted as above: the
+  // shell does what they ask, and the call answers FALSE.
+  std::map<std::string, Failing> timingOutCalls;
 
   // --- Running the program ---
   void Start(std::function<int(platform::Platform&)> programMain);
@@ -186,8 +193,10 @@ class FakePlatform final : public platform::Platform {
   void AnswerMessageBox(int button = 1);
   // Runs `action` on the program's thread when the event is reached.
   void Do(std::function<void()> action);
-  // Explorer restarted: the icons are gone and "TaskbarCreated" is broadcast.
-  void RecreateTaskbar();
+  // "TaskbarCreated" is broadcast: after Explorer restarted, with the icons gone; after it rebuilt
+  // its notification area (the primary display's scaling changed, a remote session connected),
+  // with every icon still there, where an add fails as under Wine.
+  void RecreateTaskbar(bool iconsKept = false);
   // Windows sends the message to every top-level window of the program, as it does when a
   // setting (WM_SETTINGCHANGE with the SPI_ action) or the colours (WM_SYSCOLORCHANGE) change.
   void Broadcast(std::uint32_t message, std::uintptr_t wParam = 0);
@@ -273,6 +282,8 @@ class FakePlatform final : public platform::Platform {
   std::optional<RegValue> Value(const std::string& path, const std::string& name) const;
   void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
                 const std::string& data);
+  // Another program deletes the value (an uninstall, the user in another tool).
+  void DeleteValue(const std::string& path, const std::string& name);
   // Full access to the key and every key below it is refused ("" for the whole root).
   void DenyWriteAccess(const std::string& path);
   // A failing Windows: RegCreateKeyExA refuses the key, which RegOpenKeyExA still opens.
@@ -299,6 +310,8 @@ class FakePlatform final : public platform::Platform {
   // that the call quotes.
   void Record(std::string call);
   bool Fails(const std::string& call);  // records the call
+  // Whether a matching entry of `calls` says this call fails, counting it.
+  static bool Scripted(std::map<std::string, Failing>& calls, const std::string& call);
   void Idle(const char* where);
   void Finish(int exitCode);
   void Queue(Event event);
@@ -309,6 +322,8 @@ class FakePlatform final : public platform::Platform {
   MenuEntry View(platform::Hmenu menu) const;
   // The shell's notification of an event on the icon, in the icon's version.
   void Notify(const platform::NotifyIconData& icon, std::uint32_t event, platform::Point at);
+  // What the shell does for Shell_NotifyIconA, and whether it did it.
+  bool NotifyIcon(std::uint32_t message, const platform::NotifyIconData& data);
   const platform::NotifyIconData* OnlyIcon() const;
   bool FreeMenu(platform::Hmenu menu);
 

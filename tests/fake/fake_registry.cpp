@@ -139,6 +139,11 @@ void FakePlatform::SetValue(const std::string& path, const std::string& name, st
   registry_.keys[Lower(path)].values[Lower(name)] = {type, data};
 }
 
+void FakePlatform::DeleteValue(const std::string& path, const std::string& name) {
+  auto key = registry_.keys.find(Lower(path));
+  if (key != registry_.keys.end()) key->second.values.erase(Lower(name));
+}
+
 void FakePlatform::DenyWriteAccess(const std::string& path) {
   registry_.denied.insert(Lower(path));
 }

@@ -35,9 +35,9 @@ std::uint32_t HighestIconVersion(const std::optional<Version>& shell) {
 
 // --- Events ---
 
-void FakePlatform::RecreateTaskbar() {
-  Do([this] {
-    shell_.icons.clear();
+void FakePlatform::RecreateTaskbar(bool iconsKept) {
+  Do([this, iconsKept] {
+    if (!iconsKept) shell_.icons.clear();
     std::uint32_t message = MessageId("TaskbarCreated");
     for (Hwnd hwnd : creationOrder_) {
       const Window& window = windows_.at(hwnd);
@@ -214,9 +214,15 @@ std::intptr_t FakePlatform::ShellExecuteA(Hwnd hwnd, const char* operation, cons
 
 bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconData& data) {
   const char* names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE", "NIM_SETFOCUS", "NIM_SETVERSION"};
-  Record(Call("Shell_NotifyIconA", message < 5 ? names[message] : "?", data.cbSize, Name(data.hWnd),
-              data.uID, data.uFlags, data.uCallbackMessage, IconName(data.hIcon),
-              Quoted(data.szTip), data.uVersion));
+  const std::string call =
+      Call("Shell_NotifyIconA", message < 5 ? names[message] : "?", data.cbSize, Name(data.hWnd),
+           data.uID, data.uFlags, data.uCallbackMessage, IconName(data.hIcon), Quoted(data.szTip),
+           data.uVersion);
+  Record(call);
+  return NotifyIcon(message, data) && !Scripted(timingOutCalls, call);
+}
+
+bool FakePlatform::NotifyIcon(std::uint32_t message, const platform::NotifyIconData& data) {
   std::pair key{data.hWnd, data.uID};
   if (data.cbSize < NOTIFYICONDATAA_V1_SIZE || data.cbSize > OwnDataSize(shellVersion)) {
     return false;
@@ -227,6 +233,12 @@ bool FakePlatform::Shell_NotifyIconA(std::uint32_t message, const platform::Noti
       if (!taskbarPresent || icon != shell_.icons.end()) return false;
       shell_.icons[key] = data;
       shell_.icons[key].uVersion = 0;
+      return true;
+    case NIM_MODIFY:
+      // As Wine does it: the icon keeps the version it has.
+      if (icon == shell_.icons.end()) return false;
+      icon->second = {data.cbSize,           data.hWnd,  data.uID,   data.uFlags,
+                      data.uCallbackMessage, data.hIcon, data.szTip, icon->second.uVersion};
       return true;
     case NIM_DELETE:
       if (icon == shell_.icons.end()) return false;

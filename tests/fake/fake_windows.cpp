@@ -344,8 +344,8 @@ int FakePlatform::GetSystemMetrics(int index) {
   Record(Call("GetSystemMetrics", index));
   if (index == SM_CXSCREEN) return screenWidth;
   if (index == SM_CYSCREEN) return screenHeight;
-  if (index == SM_CMONITORS) return static_cast<int>(Monitors().size());
-  const platform::Rect desk = virtualScreenMissing ? platform::Rect{} : Desk();
+  if (index == SM_CMONITORS) return monitorsUnknown ? 0 : static_cast<int>(Monitors().size());
+  const platform::Rect desk = virtualScreenMissing || monitorsUnknown ? platform::Rect{} : Desk();
   if (index == SM_XVIRTUALSCREEN) return desk.left;
   if (index == SM_YVIRTUALSCREEN) return desk.top;
   if (index == SM_CXVIRTUALSCREEN) return desk.Width();
@@ -366,6 +366,7 @@ bool FakePlatform::SystemParametersInfoA(std::uint32_t action,
 
 bool FakePlatform::EnumDisplayMonitors(std::vector<platform::Rect>& monitors) {
   Record(Call("EnumDisplayMonitors", "NULL", "NULL"));
+  if (monitorsUnknown) return false;
   monitors = Monitors();
   return true;
 }

@@ -234,6 +234,7 @@ struct Prompt {
   std::string systemDirectory;
   std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
   std::optional<std::string> comspec;
+  std::vector<std::string> files;  // that exist besides command.com
   std::vector<std::string> calls;
 };
 
@@ -248,6 +249,9 @@ TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
   if (prompt.commandCom) {
     os.fileAttributes[prompt.systemDirectory + "\\command.com"] = *prompt.commandCom;
   }
+  for (const std::string& file : prompt.files) {
+    os.fileAttributes[file] = fake::FakePlatform::kArchive;
+  }
   os.environment.erase("ComSpec");
   if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
   Start();
@@ -260,58 +264,101 @@ TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
 std::string Attributes(std::string_view file) { return Call("GetFileAttributesA", Quoted(file)); }
 const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\command.com");
 const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
-const std::string kCmdExe = WinExecCall(Quoted("C:\\WINDOWS\\system32\\cmd.exe"));
+const std::string kCmd = "C:\\WINDOWS\\system32\\cmd.exe";
+const std::string kCmdExe = WinExecCall(Quoted(kCmd));
+const std::string kShell = "C:\\Program Files\\Some Shell\\shell.exe";
+
+// Where there is no command.com: ComSpec, each part before a blank looked at as a file, the
+// longest first, and then the command line run.
+std::vector<std::string> ComSpecRun(const std::vector<std::string>& looked,
+                                    const std::string& run) {
+  std::vector<std::string> calls = {kCommandComAttributes, kComSpec};
+  for (const std::string& part : looked) calls.push_back(Attributes(part));
+  calls.push_back(WinExecCall(run));
+  return calls;
+}
 
 const Prompt kPrompts[] = {
     // 32-bit Windows.
     Prompt{"CommandCom",
            "C:\\WINDOWS\\system32",
            fake::FakePlatform::kArchive,
-           "C:\\WINDOWS\\system32\\cmd.exe",
+           kCmd,
+           {kCmd},
            {kCommandComAttributes, kCommandCom}},
     Prompt{"CommandComOfAnotherFolder",
            "D:\\My Windows\\system32",
            fake::FakePlatform::kArchive,
            std::nullopt,
+           {},
            {Attributes("D:\\My Windows\\system32\\command.com"),
             WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
-    // 64-bit Windows has none.
+    // 64-bit Windows has none: ComSpec, its program's path quoted.
     Prompt{"NoCommandCom",
            "C:\\WINDOWS\\system32",
            std::nullopt,
-           "C:\\WINDOWS\\system32\\cmd.exe",
-           {kCommandComAttributes, kComSpec, kCmdExe}},
+           kCmd,
+           {kCmd},
+           ComSpecRun({kCmd}, Quoted(kCmd))},
     // A folder of that name is no program.
     Prompt{"FolderNamedCommandCom",
            "C:\\WINDOWS\\system32",
            FILE_ATTRIBUTE_DIRECTORY,
-           "C:\\WINDOWS\\system32\\cmd.exe",
-           {kCommandComAttributes, kComSpec, kCmdExe}},
+           kCmd,
+           {kCmd},
+           ComSpecRun({kCmd}, Quoted(kCmd))},
     // Without either, nothing is started.
     Prompt{"NeitherCommandComNorComSpec",
            "C:\\WINDOWS\\system32",
            std::nullopt,
            std::nullopt,
+           {},
            {kCommandComAttributes, kComSpec}},
     // Without the system folder, no command.com of the current drive's root.
     Prompt{"NoSystemFolder",
            "",
            fake::FakePlatform::kArchive,
-           "C:\\WINDOWS\\system32\\cmd.exe",
-           {kComSpec, kCmdExe}},
-    // A ComSpec quoted already, or carrying arguments, is not quoted again.
+           kCmd,
+           {kCmd},
+           {kComSpec, Attributes(kCmd), kCmdExe}},
+    // A ComSpec quoted already is run as it stands.
     Prompt{"QuotedComSpec",
            "C:\\WINDOWS\\system32",
            std::nullopt,
            "\"C:\\Program Files\\Shell\\sh.exe\"",
+           {},
            {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
-    Prompt{
-        "ComSpecWithArguments",
-        "C:\\WINDOWS\\system32",
-        std::nullopt,
-        "C:\\WINDOWS\\system32\\cmd.exe /k prompt $g",
-        {kCommandComAttributes, kComSpec, Attributes("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g"),
-         WinExecCall("C:\\WINDOWS\\system32\\cmd.exe /k prompt $g")}}};
+    // Arguments after the program: the program's path is quoted, the arguments kept.
+    Prompt{"ComSpecWithArguments",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           kCmd + " /k prompt $g",
+           {kCmd},
+           ComSpecRun({kCmd + " /k prompt $g", kCmd + " /k prompt", kCmd + " /k", kCmd},
+                      Quoted(kCmd) + " /k prompt $g")},
+    // A blank in the program's path and arguments after it: the path whole, quoted, where
+    // unquoted "C:\Program.exe" would run first.
+    Prompt{"BlankInThePathWithArguments",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           kShell + " /x",
+           {kShell, "C:\\Program.exe"},
+           ComSpecRun({kShell + " /x", kShell}, Quoted(kShell) + " /x")},
+    // Its program gone: no shorter part is run in its place, the line is quoted whole.
+    Prompt{"ProgramGone",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           kShell + " /x",
+           {"C:\\Program.exe"},
+           ComSpecRun({kShell + " /x", kShell, "C:\\Program Files\\Some", "C:\\Program"},
+                      Quoted(kShell + " /x"))},
+    // Naming no file at all, a bare name with arguments: quoted whole, never split.
+    Prompt{"NoFileAtAll",
+           "C:\\WINDOWS\\system32",
+           std::nullopt,
+           "cmd.exe /k",
+           {},
+           ComSpecRun({"cmd.exe /k", "cmd.exe"}, Quoted("cmd.exe /k"))}};
 
 INSTANTIATE_TEST_SUITE_P(Table, PromptTest, testing::ValuesIn(kPrompts),
                          testing::PrintToStringParamName());

@@ -161,6 +161,30 @@ TEST_F(ConfirmTest, ABitmapThatCannotBeMadeIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(os.DcCount(), 0);
 }
 
+// Four 8K monitors, two by two, make a desk whose snapshot needs 530 MB, more than a 32-bit
+// process may find in one piece: the form library's box says so once, start-up goes on, and the
+// confirmation screen still covers the desk and confirms, without a picture.
+TEST_F(ConfirmTest, ASnapshotTooLargeForTheProcessIsReportedOnceAndTheProgramRunsOn) {
+  os.screenWidth = 7680;
+  os.screenHeight = 4320;
+  os.otherMonitors = {{7680, 0, 15360, 4320}, {0, 4320, 7680, 8640}, {7680, 4320, 15360, 8640}};
+  os.largestBitmap = 100'000'000;  // 400 MB, what a 2 GB address space may have in one piece
+  Start();
+  ReportedAndStartUpWentOn("Out of system resources.");
+  EXPECT_TRUE(os.CallsTo({"CreateCompatibleBitmap"}).back().ends_with(", 15360, 8640)"));
+  EXPECT_TRUE(os.CallsTo({"GetWindowDC", "StretchBlt", "LineTo"}).empty());
+  ShowScreen("! Shutting Down Your Computer");
+  ASSERT_TRUE(ScreenUp());
+  const platform::WindowParams& screen = os.WindowOf(os.Handle("TForm3")).params;
+  EXPECT_EQ((std::vector<int>{screen.x, screen.y, screen.width, screen.height}),
+            (std::vector<int>{0, 0, 15360, 8640}));
+  os.PressKey(VK_RETURN);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kShutDown});
+  EXPECT_EQ(os.MessageBoxes().size(), 1u) << "one box for the whole run";
+  Exit();
+}
+
 // --- The layout ---
 
 class LayoutTest : public ConfirmTest, public testing::WithParamInterface<Display> {};
@@ -336,6 +360,22 @@ INSTANTIATE_TEST_SUITE_P(
         Desk{
             "NoVirtualScreenReported", 1024, 768, {{1024, 0, 2048, 768}}, true, {0, 0, 1024, 768}}),
     testing::PrintToStringParamName());
+
+// Windows 95 and NT 4 know no monitors: the snapshot and the screen are the one display's.
+TEST_F(ConfirmTest, AWindowsThatKnowsNoMonitorsHasTheOneDisplay) {
+  os.monitorsUnknown = true;
+  Start();
+  EXPECT_TRUE(os.CallsTo({"EnumDisplayMonitors"}).empty());
+  const fake::Surface& picture = Snapshot();
+  EXPECT_EQ((std::vector<int>{picture.width, picture.height}), (std::vector<int>{1024, 768}));
+  EXPECT_EQ(picture.At(5, 1), os.screenContent(5, 1));
+  ShowScreen("! Logging Off");
+  ASSERT_TRUE(ScreenUp());
+  EXPECT_EQ(os.WindowOf(os.Handle("TForm3")).lastShow, SW_SHOWMAXIMIZED);
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
 
 // Over several monitors a missing drawing context takes the one-monitor road: the error box, and
 // a white picture, now of the desk's size.

@@ -308,4 +308,60 @@ TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
   Exit();
 }
 
+// A value removed while the program runs (an uninstall deleting WinMenu, the user in another
+// tool) is not written back by the end unless the user changed that option in this run; every
+// other end writes both options as the marks say.
+struct EndCase {
+  const char* name;
+  bool winMenu;        // the value concerned: WinMenu, else SetMenu
+  bool atStart;        // present when the program starts
+  bool toggledTwice;   // the user changes the option and back, before the removal
+  bool removed;        // another program deletes it while the program runs
+  bool sessionEnd;     // the session ends, else Exit
+  bool presentAtLast;  // after the end
+};
+
+void PrintTo(const EndCase& row, std::ostream* out) { *out << row.name; }
+
+class EndTest : public SettingsTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndTest, TheEndWritesBackOnlyWhatTheUserChoseOrTheRegistryStillHolds) {
+  const EndCase& c = GetParam();
+  const char* key = c.winMenu ? kRunKey : kOptionsKey;
+  const char* value = c.winMenu ? "WinMenu" : "SetMenu";
+  const char* caption = c.winMenu ? "Start With Windows" : "Show Warnings";
+  if (c.atStart) os.SetValue(key, value, REG_SZ, "\"D:\\old copy\\Dusktray.exe\"");
+  Start();
+  if (c.toggledTwice) {
+    Choose({"Options", caption});
+    Choose({"Options", caption});
+  }
+  if (c.removed) os.DeleteValue(key, value);
+  if (c.sessionEnd) {
+    os.EndSession();
+    os.Settle();
+  } else {
+    Exit();
+  }
+  ASSERT_TRUE(os.Ended());
+  const std::optional<fake::RegValue> last = os.Value(key, value);
+  EXPECT_EQ(last.has_value(), c.presentAtLast);
+  if (last && c.winMenu) {
+    EXPECT_EQ(last->data, kQuotedProgram + '\0') << "this copy's path";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndTest,
+    testing::Values(
+        EndCase{"WinMenuRemovedByAnUninstall", true, true, false, true, false, false},
+        EndCase{"WinMenuRemovedThenTheSessionEnds", true, true, false, true, true, false},
+        EndCase{"SetMenuRemovedInAnotherTool", false, true, false, true, false, false},
+        EndCase{"WinMenuTheUserChoseThenRemoved", true, true, true, true, false, true},
+        EndCase{"SetMenuTheUserChoseThenRemoved", false, true, true, true, true, true},
+        EndCase{"WinMenuKeptIsWrittenWithThisCopysPath", true, true, false, false, false, true},
+        EndCase{"SetMenuKept", false, true, false, false, true, true},
+        EndCase{"WinMenuNeverThere", true, false, false, false, false, false}),
+    testing::PrintToStringParamName());
+
 }  // namespace

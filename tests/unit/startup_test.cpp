@@ -478,22 +478,34 @@ TEST_F(StartupTest, TheEndEmptiesTheFormReferences) {
 }
 
 // Explorer's "TaskbarCreated" broadcast reaches an elevated copy only through the message filter,
-// which the icon's window opens for it; a Windows without the filter's function changes nothing.
-class MessageFilterTest : public ProgramTest, public testing::WithParamInterface<bool> {};
+// which the icon's window opens for it from Windows 7 on, and Vista for the whole process; a
+// Windows without the filter changes nothing.
+struct FilterCase {
+  const char* name;
+  platform::Version windows;
+  std::vector<const char*> calls;  // in this order, the last one taken
+};
+
+void PrintTo(const FilterCase& row, std::ostream* out) { *out << row.name; }
+
+class MessageFilterTest : public ProgramTest, public testing::WithParamInterface<FilterCase> {};
 
 TEST_P(MessageFilterTest, TheIconWindowLetsTaskbarCreatedThrough) {
-  os.messageFilterMissing = GetParam();
+  os.windowsVersion = GetParam().windows;
   Start();
-  const std::vector<std::string> filtered = os.CallsTo({"ChangeWindowMessageFilterEx"});
-  ASSERT_EQ(filtered.size(), 1u);
+  std::vector<std::string> expected;
+  for (const char* call : GetParam().calls) {
+    // The fake numbers registered messages from 0xC000 in the order they are first asked for.
+    expected.push_back(call == std::string("ChangeWindowMessageFilterEx")
+                           ? Call(call, kIconWindow, 0xC000, MSGFLT_ALLOW)
+                           : Call(call, 0xC000, MSGFLT_ADD));
+  }
+  EXPECT_EQ(os.CallsTo({"ChangeWindowMessageFilterEx", "ChangeWindowMessageFilter"}), expected);
   const std::size_t registered =
       IndexOf(os.Calls(), Call("RegisterWindowMessageA", Quoted("TaskbarCreated")));
   ASSERT_LT(registered, os.Calls().size());
-  // The fake numbers registered messages from 0xC000 in the order they are first asked for.
-  EXPECT_EQ(filtered[0], Call("ChangeWindowMessageFilterEx", kIconWindow, 0xC000, MSGFLT_ALLOW));
   EXPECT_LT(registered, IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"));
-  EXPECT_LT(IndexOf(os.Calls(), "ChangeWindowMessageFilterEx"),
-            IndexOf(os.Calls(), kTrayIconAdded));
+  EXPECT_LT(IndexOf(os.Calls(), expected.back()), IndexOf(os.Calls(), kTrayIconAdded));
 
   os.RecreateTaskbar();
   os.Settle();
@@ -502,9 +514,17 @@ TEST_P(MessageFilterTest, TheIconWindowLetsTaskbarCreatedThrough) {
   EXPECT_EQ(os.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheFunction, MessageFilterTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Missing" : "Present";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MessageFilterTest,
+    testing::Values(
+        FilterCase{"Xp",
+                   platform::Version(5, 1, 2600),
+                   {"ChangeWindowMessageFilterEx", "ChangeWindowMessageFilter"}},
+        FilterCase{"Vista",
+                   platform::Version(6, 0, 6002),
+                   {"ChangeWindowMessageFilterEx", "ChangeWindowMessageFilter"}},
+        FilterCase{"Windows7", platform::Version(6, 1, 7601), {"ChangeWindowMessageFilterEx"}},
+        FilterCase{"Windows10", platform::Version(10, 0, 19045), {"ChangeWindowMessageFilterEx"}}),
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -254,38 +254,62 @@ class ShellTest : public ProgramTest, public testing::WithParamInterface<ShellCa
     return TrayIconCall(message, version, GetParam().size,
                         NIF_MESSAGE | NIF_ICON | NIF_TIP | showTip);
   }
+  // The version asked for after the icon is there: asked again where the shell said no, as a
+  // busy shell says once its time-out has passed.
+  std::vector<std::string> VersionAsked() const {
+    const ShellCase& shell = GetParam();
+    if (!shell.asked) return {};
+    return std::vector<std::string>(shell.taken ? 1 : 2, IconCall("NIM_SETVERSION", shell.asked));
+  }
+  // The mouse as it always was, whichever version the shell took: a screen saver for each left
+  // button release, one menu for a right click, at the cursor; Esc gives the focus back where the
+  // shell has a keyboard to give it to.
+  void ExpectTheMouseAsEver(const char* when) {
+    os.ClearCalls();
+    for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
+      os.TrayMouse(mouse);
+    }
+    os.DismissMenu(true);
+    os.Settle();
+    EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA", "TrackPopupMenu"}),
+              (std::vector<std::string>{Call("Sleep", 500), kScreenSaverAsked, Call("Sleep", 500),
+                                        kScreenSaverAsked, MenuAt(900, 740),
+                                        Call("PostMessageA", kIconWindow, WM_NULL, 0, 0)}))
+        << when;
+    std::vector<std::string> focus;
+    if (GetParam().taken) focus.push_back(IconCall("NIM_SETFOCUS"));
+    EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), focus) << when;
+  }
 };
 
 // The structure of the shell that runs, with the version of its Windows, after every add; and the
-// mouse as it always was, whichever version the shell took: a screen saver for each left button
-// release, one menu for a right click, at the cursor.
-TEST_P(ShellTest, TheIconIsAddedInItsShellsStructureAndTheMouseWorksAsEver) {
+// icon answers as before whenever "TaskbarCreated" comes: from a restarted Explorer, which adds
+// the icon anew, and from one that rebuilt its notification area around the icon, where the add
+// fails and the icon is brought up to date, its version asked for again.
+TEST_P(ShellTest, TheIconIsAddedInItsShellsStructureAndAnswersAsEverInANewNotificationArea) {
   const ShellCase& shell = GetParam();
+  const std::vector<std::string> asked = VersionAsked();
   std::vector<std::string> added = {IconCall("NIM_ADD")};
-  if (shell.asked) added.push_back(IconCall("NIM_SETVERSION", shell.asked));
+  added.insert(added.end(), asked.begin(), asked.end());
   Start();
   ASSERT_EQ(os.TrayIcons().size(), 1u);
   EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added);
   EXPECT_EQ(os.TrayIcons().begin()->second.uVersion, shell.taken ? shell.asked : 0);
-  os.ClearCalls();
-  os.RecreateTaskbar();
-  os.Settle();
-  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), added) << "a new notification area";
+  ExpectTheMouseAsEver("at start");
 
-  os.ClearCalls();
-  for (std::uint32_t mouse : {WM_LBUTTONUP, fake::WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONUP}) {
-    os.TrayMouse(mouse);
+  for (bool kept : {false, true}) {
+    const char* when = kept ? "the icon kept" : "the icon lost";
+    os.ClearCalls();
+    os.RecreateTaskbar(kept);
+    os.Settle();
+    std::vector<std::string> again = {IconCall("NIM_ADD")};
+    if (kept) again.push_back(IconCall("NIM_MODIFY"));
+    again.insert(again.end(), asked.begin(), asked.end());
+    EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), again) << when;
+    ASSERT_EQ(os.TrayIcons().size(), 1u) << when;
+    EXPECT_EQ(os.TrayIcons().begin()->second.szTip, "Dusktray") << when;
+    ExpectTheMouseAsEver(when);
   }
-  os.DismissMenu(true);
-  os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA", "TrackPopupMenu"}),
-            (std::vector<std::string>{Call("Sleep", 500), kScreenSaverAsked, Call("Sleep", 500),
-                                      kScreenSaverAsked, MenuAt(900, 740),
-                                      Call("PostMessageA", kIconWindow, WM_NULL, 0, 0)}));
-  // Esc gives the focus back where the shell has a keyboard to give it to.
-  std::vector<std::string> focus;
-  if (shell.taken) focus.push_back(IconCall("NIM_SETFOCUS"));
-  EXPECT_EQ(os.CallsTo({"Shell_NotifyIconA"}), focus);
   Exit();
 }
 
@@ -304,9 +328,65 @@ INSTANTIATE_TEST_SUITE_P(
                   NOTIFYICON_VERSION_4, true},
         ShellCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041), NOTIFYICONDATAA_SIZE,
                   NOTIFYICON_VERSION_4, true},
+        // A shell32 that does not say its version gets shell32 4.x's structure, which has no
+        // room for a version: none is asked for with it.
+        ShellCase{"Windows10WithoutShellVersion", Version(10, 0, 19045), std::nullopt,
+                  NOTIFYICONDATAA_V1_SIZE, 0, false},
         // As Wine pairs them: an XP shell that does not take version 4 reports as in version 0.
         ShellCase{"XpShellOnWindows7", Version(6, 1, 7601), Version(6, 0, 2900),
                   NOTIFYICONDATAA_V3_SIZE, NOTIFYICON_VERSION_4, false}),
+    testing::PrintToStringParamName());
+
+// A busy shell answers NIM_SETVERSION with FALSE once its time-out has passed, yet takes the
+// version: asked again, it says so; where it times out again, its notifications say in which
+// version they come, version 3's from its first NIN_SELECT on. Either way the mouse and the keys
+// work as ever.
+struct TimeOutCase {
+  const char* name;
+  Version windows;
+  Version shell;
+  int timeOuts;  // of NIM_SETVERSION, each taking effect
+};
+
+void PrintTo(const TimeOutCase& row, std::ostream* out) { *out << row.name; }
+
+class TimeOutTest : public ProgramTest, public testing::WithParamInterface<TimeOutCase> {
+ protected:
+  void SetUp() override {
+    os.windowsVersion = GetParam().windows;
+    os.shellVersion = GetParam().shell;
+    os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
+                              fake::FakePlatform::Failing(0, GetParam().timeOuts));
+  }
+};
+
+TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
+  Start();
+  ASSERT_EQ(os.TrayIcons().size(), 1u);
+  ASSERT_NE(os.TrayIcons().begin()->second.uVersion, 0u) << "the shell took the version";
+  os.ClearCalls();
+  os.TrayMouse(WM_LBUTTONUP);
+  os.TrayMouse(WM_RBUTTONUP);
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA", "TrackPopupMenu"}),
+            (std::vector<std::string>{Call("Sleep", 500), kScreenSaverAsked, MenuAt(900, 740),
+                                      Call("PostMessageA", kIconWindow, WM_NULL, 0, 0)}));
+  os.ClearCalls();
+  os.TrayKey(NIN_KEYSELECT);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, TimeOutTest,
+    testing::Values(TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
+                    TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
+                                fake::FakePlatform::Failing::kForGood},
+                    TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},
+                    TimeOutCase{"Windows10Always", Version(10, 0, 19045), Version(10, 0, 19041),
+                                fake::FakePlatform::Failing::kForGood}),
     testing::PrintToStringParamName());
 
 // --- The keyboard on the icon ---
@@ -383,6 +463,27 @@ TEST_P(KeyboardTest, EscGivesTheFocusBackToTheNotificationArea) {
       EXPECT_TRUE(focus.empty()) << close;
     }
   }
+  Exit();
+}
+
+// A notification area rebuilt around the icon leaves it in the version it had: the keys still
+// reach it.
+TEST_P(KeyboardTest, TheKeysWorkAsBeforeOnceTheNotificationAreaIsRebuiltAroundTheIcon) {
+  Start();
+  os.RecreateTaskbar(true);
+  os.Settle();
+  os.ClearCalls();
+  os.TrayKey(NIN_KEYSELECT);
+  os.Settle();
+  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  os.TrayKey(WM_CONTEXTMENU);
+  os.Settle();
+  ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  os.DismissMenu(true);
+  os.Settle();
+  const std::vector<std::string> focus = os.CallsTo({"Shell_NotifyIconA"});
+  ASSERT_EQ(focus.size(), 1u);
+  EXPECT_TRUE(focus[0].starts_with(CallStart("Shell_NotifyIconA", "NIM_SETFOCUS")));
   Exit();
 }
 

@@ -28,6 +28,13 @@ bool Win32Platform::ChangeWindowMessageFilterEx(Hwnd hwnd, std::uint32_t message
   return filter && filter(Native(hwnd), message, action, nullptr);
 }
 
+// Windows XP has no such function.
+bool Win32Platform::ChangeWindowMessageFilter(std::uint32_t message, std::uint32_t flag) {
+  using Filter = BOOL(WINAPI*)(UINT, DWORD);
+  static const auto filter = LoadSystemProc<Filter>("user32.dll", "ChangeWindowMessageFilter");
+  return filter && filter(message, flag);
+}
+
 bool Win32Platform::PeekMessageA(Msg& msg, std::uint32_t removeFlags) {
   MSG message{};
   if (!::PeekMessageA(&message, nullptr, 0, 0, removeFlags)) return false;

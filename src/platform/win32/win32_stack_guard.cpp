@@ -1,8 +1,9 @@
 // The stack canaries' guard and their failure, in place of libssp's, whose constructor seeds the
 // guard through CryptAcquireContextA and so loads the RSA provider: 13 to 23 ms of every start
 // under Wine. RtlGenRandom gives random bytes without it; on Windows 2000, which has no
-// RtlGenRandom, the provider is asked, as libssp asks. Neither function may carry a canary: the
-// guard changes under the first, and the second is what a failed canary calls.
+// RtlGenRandom, the provider is asked, as libssp asks; where neither answers, the guard is still
+// neither 0 nor the same from one start to the next. None of these functions may carry a canary:
+// the guard changes under the seeding, and the failure is what a failed canary calls.
 #include "platform/win32/win32_native.h"
 
 namespace {
@@ -24,6 +25,21 @@ std::uintptr_t __stack_chk_guard = 0;
 
 namespace {
 
+// Where neither source answers, what tells one start of the program from another, as Windows'
+// own security cookie is seeded: the time, the counter, the process and thread and where the stack
+// lies (which address space layout randomisation moves). Odd, so never 0.
+__attribute__((no_stack_protector)) std::uintptr_t StartMarks() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  LARGE_INTEGER counter{};
+  ::QueryPerformanceCounter(&counter);
+  const std::uintptr_t marks = now.dwLowDateTime ^ now.dwHighDateTime ^ counter.LowPart ^
+                               counter.HighPart ^ ::GetCurrentProcessId() ^
+                               (::GetCurrentThreadId() << 16) ^ ::GetTickCount() ^
+                               reinterpret_cast<std::uintptr_t>(&now);
+  return marks | 1;
+}
+
 __attribute__((constructor, no_stack_protector)) void SeedStackGuard() {
   std::uintptr_t seed = 0;
   const auto genRandom = platform::LoadSystemProc<GenRandom>("advapi32.dll", "SystemFunction036");
@@ -35,7 +51,7 @@ __attribute__((constructor, no_stack_protector)) void SeedStackGuard() {
       ::CryptReleaseContext(provider, 0);
     }
   }
-  if (seed != 0) __stack_chk_guard = seed;
+  __stack_chk_guard = seed != 0 ? seed : StartMarks();
 }
 
 }  // namespace

@@ -115,8 +115,12 @@ bool Win32Platform::SystemParametersInfoA(std::uint32_t action, HighContrast& hi
   return true;
 }
 
+// Windows 95 and NT 4 have no such function, and count no monitors (SM_CMONITORS is 0): the desk
+// is the one screen there.
 bool Win32Platform::EnumDisplayMonitors(std::vector<Rect>& monitors) {
-  return ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  using Enumerate = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
+  static const auto enumerate = LoadSystemProc<Enumerate>("user32.dll", "EnumDisplayMonitors");
+  return enumerate && enumerate(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
 }
 
 bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool menu,

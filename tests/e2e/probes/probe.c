@@ -42,8 +42,15 @@
  *   logoff                       ExitWindowsEx(EWX_LOGOFF, 0)
  *   tray-reset EXE               the notification area created anew, as a program sees it:
  *                                every icon of EXE's windows goes, then "TaskbarCreated" is
- *                                broadcast. (Restarting Wine's desktop would destroy every
- *                                window of the session, which a restarted taskbar does not.)
+ *                                broadcast; prints "deleted" per icon, then "broadcast".
+ *                                (Restarting Wine's desktop would destroy every window of the
+ *                                session, which a restarted taskbar does not.)
+ *   taskbar-created              "TaskbarCreated" broadcast with every icon still in place, as
+ *                                Explorer does when it rebuilds the notification area (the
+ *                                primary display's scaling changed, a remote session connected);
+ *                                prints "broadcast"
+ *   peek EXE RVA                 the 32-bit word at RVA (hex) in the image of the process running
+ *                                EXE, as it is there now, in hex
  *   deny-write ROOT\PATH         leaves only read access on the key (HKCU or HKLM)
  *   hold-hotkey                  registers Alt+3 and prints "hotkey" each time it fires
  *   refuse-end                   a window that answers FALSE to WM_QUERYENDSESSION
@@ -360,10 +367,44 @@ static BOOL CALLBACK delete_icons_of(HWND window, LPARAM param) {
   return TRUE;
 }
 
+static int taskbar_created(void) {
+  UINT message = RegisterWindowMessageA("TaskbarCreated");
+  if (!PostMessageA(HWND_BROADCAST, message, 0, 0)) return 1;
+  print_line("broadcast\n");
+  return 0;
+}
+
 static int tray_reset(const char* exe) {
   EnumWindows(delete_icons_of, (LPARAM)exe);
-  UINT message = RegisterWindowMessageA("TaskbarCreated");
-  return PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
+  return taskbar_created();
+}
+
+static int peek(const char* exe, const char* rva) {
+  DWORD pid = 0;
+  HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {.dwSize = sizeof entry};
+  for (BOOL more = Process32First(processes, &entry); more && !pid;
+       more = Process32Next(processes, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, exe) == 0) pid = entry.th32ProcessID;
+  }
+  CloseHandle(processes);
+  if (!pid) return 1;
+  /* The first module is the image itself, wherever it was loaded. */
+  HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+  MODULEENTRY32 image = {.dwSize = sizeof image};
+  BOOL found = Module32First(modules, &image);
+  CloseHandle(modules);
+  HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
+  DWORD word = 0;
+  SIZE_T read = 0;
+  BOOL done = found && process &&
+              ReadProcessMemory(process, image.modBaseAddr + strtoul(rva, NULL, 16), &word,
+                                sizeof word, &read) &&
+              read == sizeof word;
+  if (process) CloseHandle(process);
+  if (!done) return 1;
+  print_line("%08lx\n", (unsigned long)word);
+  return 0;
 }
 
 static int deny_write(const char* path) {
@@ -490,6 +531,8 @@ int main(int argc, char** argv) {
     return query_end(argv[2], TRUE, ENDSESSION_CLOSEAPP);
   if (strcmp(command, "logoff") == 0) return logoff();
   if (strcmp(command, "tray-reset") == 0 && argc > 2) return tray_reset(argv[2]);
+  if (strcmp(command, "taskbar-created") == 0) return taskbar_created();
+  if (strcmp(command, "peek") == 0 && argc > 3) return peek(argv[2], argv[3]);
   if (strcmp(command, "deny-write") == 0 && argc > 2) return deny_write(argv[2]);
   if (strcmp(command, "hold-hotkey") == 0) return hold_hotkey();
   if (strcmp(command, "refuse-end") == 0) return refuse_end();
@@ -498,7 +541,8 @@ int main(int argc, char** argv) {
   if (strcmp(command, "setting-change") == 0 && argc > 2) return setting_change(argv[2]);
   fprintf(stderr,
           "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|type|"
-          "query-end|close-app|logoff|tray-reset|deny-write|hold-hotkey|refuse-end|"
+          "query-end|close-app|logoff|tray-reset|taskbar-created|peek|deny-write|hold-hotkey|"
+          "refuse-end|"
           "raise-taskbar|syscolors|setting-change\n");
   return 2;
 }

@@ -34,13 +34,19 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                        .BevelInner = bvRaised,
                        .Color = clBtnFace,
                        .TabOrder = 0});
-  ProgramIcon = new TImage(
-      this, Panel1,
-      {.Bounds = {8, 8, 32, 32}, .AutoSize = true, .Stretch = true, .Icon = programIcon});
+  // A screen reader calls both pictures by the program's name: the icon stands for the program,
+  // and the logo shows its name.
+  ProgramIcon = new TImage(this, Panel1,
+                           {.Bounds = {8, 8, 32, 32},
+                            .AutoSize = true,
+                            .Stretch = true,
+                            .Icon = programIcon,
+                            .AccessibleName = "Dusktray"});
   Image1 = new TImage(this, Panel1,
                       {.Bounds = {48, 8, 114, 26},
                        .AutoSize = true,
-                       .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size}});
+                       .Jpeg = {reinterpret_cast<const std::uint8_t*>(logo_jpg), logo_jpg_size},
+                       .AccessibleName = "Dusktray"});
   Version = new TLabel(
       this, Panel1,
       {.Bounds = {168, 16}, .AutoSize = true, .Caption = "Version:" DUSKTRAY_VERSION_TEXT});

@@ -35,8 +35,8 @@ class TForm3 : public forms::TForm {
   forms::TLabel* Label2;
   forms::TImage* Image2;
 
-  // Writes the command title into Label2 and into the window's text, which is what a screen
-  // reader announces the screen by: the panel's title strip is painted, not a window of its own.
+  // Writes the command title into Label2 and into the caption, the window's text: a screen reader
+  // announces the screen by it, as the dialog the form's object is, before it reads the title.
   void SetTitle(const std::string& title);
 
   void FormCreate(forms::TObject* Sender);

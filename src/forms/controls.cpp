@@ -191,6 +191,30 @@ void TWinControl::ChangeScale(int numerator, int denominator) {
   TControl::ChangeScale(numerator, denominator);
 }
 
+void TWinControl::AddAccessibleChildren(platform::Point origin,
+                                        std::vector<platform::AccessibleObject>& objects,
+                                        std::vector<TControl*>& controls) {
+  std::vector<TControl*> reading = controls_;
+  std::stable_sort(reading.begin(), reading.end(), [](TControl* a, TControl* b) {
+    return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+  });
+  for (TControl* control : reading) {
+    auto* graphic = dynamic_cast<TGraphicControl*>(control);
+    if (graphic && !graphic->Visible()) continue;
+    std::optional<platform::AccessibleObject> object = control->Accessible();
+    if (!object) continue;
+    const TRect bounds = control->BoundsRect();
+    object->location = {origin.x + bounds.left, origin.y + bounds.top, origin.x + bounds.right,
+                        origin.y + bounds.bottom};
+    controls.push_back(control);
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+      windowed->AddAccessibleChildren({object->location.left, object->location.top},
+                                      object->children, controls);
+    }
+    objects.push_back(std::move(*object));
+  }
+}
+
 TRect TWinControl::AlignRect() const { return {0, 0, Width(), Height()}; }
 
 void TWinControl::AlignControls() {

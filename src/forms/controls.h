@@ -59,6 +59,12 @@ class TControl : public TComponent {
   // Scales position, size and an own font by numerator / denominator.
   virtual void ChangeScale(int numerator, int denominator);
 
+  // What a screen reader is told of the control, its location and the controls on it aside: none
+  // for a control that shows nothing to read. The form gathers them (TForm::AccessibleTree).
+  virtual std::optional<platform::AccessibleObject> Accessible() const { return std::nullopt; }
+  // What a screen reader's "activate" does, for a control whose object names a default action.
+  virtual void DoDefaultAction() {}
+
  protected:
   virtual void BoundsChanged() {}
 
@@ -110,6 +116,14 @@ class TWinControl : public TControl, public TWindowHost {
   void ChangeScale(int numerator, int denominator) override;
 
  protected:
+  // The objects of the visible controls on this one that have something to read, in reading
+  // order (top to bottom, then left to right), each with the objects on it and located in the
+  // form's client area, where this control's own lies at `origin`. `controls` gets the control
+  // of each object, an object before those on it: WM_ACCESSIBLEACTION's count.
+  void AddAccessibleChildren(platform::Point origin,
+                             std::vector<platform::AccessibleObject>& objects,
+                             std::vector<TControl*>& controls);
+
   // The window to create; the parent and the child styles are added for a control on a parent.
   virtual platform::WindowParams CreateParams() = 0;
   // A window of a system class (a BUTTON) runs that class's procedure: its messages do not reach

@@ -1,6 +1,7 @@
 #include "forms/form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -277,6 +278,16 @@ void TForm::FocusChanged(TButton* focused) {
   }
 }
 
+platform::AccessibleObject TForm::AccessibleTree(std::vector<TControl*>& controls) {
+  platform::AccessibleObject tree{.name = Caption,
+                                  .role = ROLE_SYSTEM_DIALOG,
+                                  .state = enabled_ ? 0u : STATE_SYSTEM_UNAVAILABLE,
+                                  .location = {0, 0, ClientWidth(), ClientHeight()}};
+  controls.push_back(this);
+  AddAccessibleChildren({}, tree.children, controls);
+  return tree;
+}
+
 bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
   if (!visible_ || !HandleAllocated()) return false;
   TWinControl* focused = FindControl(target);
@@ -308,6 +319,23 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
       return 0;
     case WM_QUERYENDSESSION:
       return CloseQuery() ? 1 : 0;
+    // A screen reader asks for the client area: it gets the form's own objects, or, where they
+    // cannot be made, the window's standard one, as if the form had none.
+    case WM_GETOBJECT:
+      if (static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam)) == OBJID_CLIENT) {
+        std::vector<TControl*> controls;
+        std::intptr_t answer =
+            os::OS().LresultFromObject(WindowHandle(), wParam, AccessibleTree(controls));
+        if (answer != 0) return answer;
+      }
+      return TWinControl::Dispatch(message, wParam, lParam);
+    // As a click: nothing while the form takes no input. The tree is counted as it is now.
+    case WM_ACCESSIBLEACTION: {
+      std::vector<TControl*> controls;
+      AccessibleTree(controls);
+      if (visible_ && enabled_ && wParam < controls.size()) controls[wParam]->DoDefaultAction();
+      return 0;
+    }
     case WM_ACTIVATE:
       if ((wParam & 0xFFFF) != WA_INACTIVE) {
         Application->SetActiveForm(this);

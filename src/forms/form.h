@@ -109,6 +109,11 @@ class TForm : public TWinControl {
 
  private:
   void ScaleForDensity();
+  // The form as a screen reader meets it: a dialog named by its caption, over the objects of its
+  // controls. `controls` gets the control of each object in WM_ACCESSIBLEACTION's count, the
+  // form itself first.
+  platform::AccessibleObject AccessibleTree(std::vector<TControl*>& controls);
+
   // How far the window reaches beyond its client area on each side.
   TRect Frame();
   void SetWindowFocus();

@@ -42,6 +42,12 @@ void TLabel::SetColor(TColor color) {
 
 void TLabel::Loaded() { AdjustSize(); }
 
+std::optional<platform::AccessibleObject> TLabel::Accessible() const {
+  if (caption_.empty()) return std::nullopt;
+  return platform::AccessibleObject{
+      .name = caption_, .role = ROLE_SYSTEM_STATICTEXT, .state = STATE_SYSTEM_READONLY};
+}
+
 std::uint32_t TLabel::TextFormat() const { return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0); }
 
 void TLabel::AdjustSize() {
@@ -69,7 +75,8 @@ void TLabel::Paint(TCanvas& canvas) {
 TImage::TImage(TComponent* AOwner, TWinControl* AParent, Layout layout)
     : TGraphicControl(AOwner, AParent, layout.Bounds, layout.Align),
       autoSize_(layout.AutoSize),
-      stretch_(layout.Stretch) {
+      stretch_(layout.Stretch),
+      accessibleName_(std::move(layout.AccessibleName)) {
   if (layout.Icon != platform::Hicon{}) Picture.SetIcon(layout.Icon);
   if (!layout.Jpeg.empty()) {
     // A picture that cannot be read is reported like any error of the form's creation, and the
@@ -92,6 +99,12 @@ void TImage::AdjustSize() {
 void TImage::ChangeScale(int numerator, int denominator) {
   TControl::ChangeScale(numerator, denominator);
   AdjustSize();
+}
+
+std::optional<platform::AccessibleObject> TImage::Accessible() const {
+  if (accessibleName_.empty()) return std::nullopt;
+  return platform::AccessibleObject{
+      .name = accessibleName_, .role = ROLE_SYSTEM_GRAPHIC, .state = STATE_SYSTEM_READONLY};
 }
 
 void TImage::Paint(TCanvas& canvas) {
@@ -121,6 +134,10 @@ TPanel::TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout)
       bevelInner_(layout.BevelInner),
       bevelWidth_(layout.BevelWidth),
       color_(layout.Color) {}
+
+std::optional<platform::AccessibleObject> TPanel::Accessible() const {
+  return platform::AccessibleObject{.role = ROLE_SYSTEM_PANE};
+}
 
 platform::WindowParams TPanel::CreateParams() {
   return {.className = "TPanel", .style = WS_CLIPCHILDREN};
@@ -191,6 +208,13 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   canvas.DrawText(rect, caption_, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+std::optional<platform::AccessibleObject> TSpeedButton::Accessible() const {
+  return platform::AccessibleObject{.name = caption_,
+                                    .role = ROLE_SYSTEM_PUSHBUTTON,
+                                    .state = down_ ? STATE_SYSTEM_PRESSED : 0,
+                                    .defaultAction = "Press"};
+}
+
 void TSpeedButton::MouseDown(int, int) {
   down_ = true;
   Invalidate();
@@ -235,8 +259,18 @@ void TButton::Notify(std::uint32_t code) {
   if (code == BN_CLICKED) {
     Click();
   } else if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
-    if (TForm* form = ParentForm()) form->FocusChanged(code == BN_SETFOCUS ? this : nullptr);
+    focused_ = code == BN_SETFOCUS;
+    if (TForm* form = ParentForm()) form->FocusChanged(focused_ ? this : nullptr);
   }
+}
+
+std::optional<platform::AccessibleObject> TButton::Accessible() const {
+  return platform::AccessibleObject{.name = caption_,
+                                    .role = ROLE_SYSTEM_PUSHBUTTON,
+                                    .state = STATE_SYSTEM_FOCUSABLE |
+                                             (focused_ ? STATE_SYSTEM_FOCUSED : 0u) |
+                                             (lookingDefault_ ? STATE_SYSTEM_DEFAULT : 0u),
+                                    .defaultAction = "Press"};
 }
 
 void TButton::ShowAsDefault(bool asDefault) {

@@ -37,6 +37,8 @@ class TLabel : public TGraphicControl {
   void Paint(TCanvas& canvas) override;
   // Once the layout is read, and scaled, the font is known.
   void Loaded() override;
+  // Its text, read as static text; an empty label is passed over.
+  std::optional<platform::AccessibleObject> Accessible() const override;
 
  private:
   std::uint32_t TextFormat() const;
@@ -59,6 +61,8 @@ class TImage : public TGraphicControl {
     bool Stretch = false;   // else drawn at its own size from the top-left corner
     std::span<const std::uint8_t> Jpeg;
     platform::Hicon Icon{};
+    // What a screen reader calls the picture; without a name it is a decoration, passed over.
+    std::string AccessibleName;
   };
   TImage(TComponent* AOwner, TWinControl* AParent, Layout layout);
 
@@ -66,12 +70,14 @@ class TImage : public TGraphicControl {
 
   void Paint(TCanvas& canvas) override;
   void ChangeScale(int numerator, int denominator) override;
+  std::optional<platform::AccessibleObject> Accessible() const override;
 
  private:
   void AdjustSize();
 
   bool autoSize_;
   bool stretch_;
+  std::string accessibleName_;
 };
 
 class TPanel : public TWinControl {
@@ -86,6 +92,8 @@ class TPanel : public TWinControl {
     int TabOrder = 0;
   };
   TPanel(TComponent* AOwner, TWinControl* AParent, Layout layout);
+
+  std::optional<platform::AccessibleObject> Accessible() const override;
 
  protected:
   platform::WindowParams CreateParams() override;
@@ -116,6 +124,9 @@ class TSpeedButton : public TGraphicControl {
   void Paint(TCanvas& canvas) override;
   void MouseDown(int x, int y) override;
   void MouseUp(int x, int y) override;
+  // A push button that takes no focus, whose default action is a click.
+  std::optional<platform::AccessibleObject> Accessible() const override;
+  void DoDefaultAction() override { Click(); }
 
  private:
   std::string caption_;
@@ -147,6 +158,10 @@ class TButton : public TWinControl {
   // Gives the button the thick frame of the one that Enter presses, or takes it away.
   void ShowAsDefault(bool asDefault);
 
+  // The default state goes with the frame: it marks the button that Enter presses now.
+  std::optional<platform::AccessibleObject> Accessible() const override;
+  void DoDefaultAction() override { Click(); }
+
  protected:
   platform::WindowParams CreateParams() override;
   bool SystemClass() const override { return true; }
@@ -161,6 +176,7 @@ class TButton : public TWinControl {
   TNotifyEvent onClick_;
   platform::Hfont font_{};
   bool lookingDefault_;
+  bool focused_ = false;  // as its window last reported
 };
 
 }  // namespace forms

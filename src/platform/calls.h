@@ -199,5 +199,15 @@ PLATFORM_CALL(bool, DrawIconEx,
 PLATFORM_CALL(bool, DrawFrameControl,
               (platform::Hdc dc, platform::Rect& rect, std::uint32_t type, std::uint32_t state))
 
+// Accessibility.
+// The answer to WM_GETOBJECT for OBJID_CLIENT: oleacc's LresultFromObject of an IAccessible made
+// from `object`, whose default actions come back to the window posted as WM_ACCESSIBLEACTION. 0
+// where no object can be made (oleacc is missing, as on a Windows 95 without Active
+// Accessibility, or it fails): the window's standard object then serves. oleacc, ole32 and
+// oleaut32 are looked up at run time.
+PLATFORM_CALL(std::intptr_t, LresultFromObject,
+              (platform::Hwnd hwnd, std::uintptr_t wParam,
+               const platform::AccessibleObject& object))
+
 #undef PLATFORM_NORETURN_CALL
 #undef PLATFORM_CALL

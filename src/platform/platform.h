@@ -127,6 +127,20 @@ struct HighContrast {
   std::uint32_t dwFlags = 0;
 };
 
+// An object that a window shows a screen reader through Microsoft Active Accessibility: its
+// role and states as oleacc numbers them (ROLE_SYSTEM_..., STATE_SYSTEM_...), its name, what its
+// default action does in the words a reader says ("Press"; empty where it has none), where it is
+// in the window's client area, and the objects on it in the order a reader reads them.
+struct AccessibleObject {
+  std::string name;
+  std::uint32_t role = 0;
+  std::uint32_t state = 0;
+  std::string defaultAction;
+  Rect location;
+  std::vector<AccessibleObject> children;
+  bool operator==(const AccessibleObject&) const = default;
+};
+
 // The fields of PAINTSTRUCT that the program reads.
 struct PaintStruct {
   Hdc hdc{};
@@ -158,6 +172,7 @@ inline constexpr std::uint32_t WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
+inline constexpr std::uint32_t WM_GETOBJECT = 0x003D;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
@@ -169,6 +184,25 @@ inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_USER = 0x0400;
+inline constexpr std::uint32_t WM_APP = 0x8000;
+// The platform's own: a screen reader did the default action of an object that LresultFromObject
+// made. wParam is the object's place in its tree counted in reading order, the window's own
+// object first at 0, each object before the objects on it.
+inline constexpr std::uint32_t WM_ACCESSIBLEACTION = WM_APP;
+
+// WM_GETOBJECT's lParam for the window's client area, as a 32-bit value.
+inline constexpr std::int32_t OBJID_CLIENT = -4;
+inline constexpr std::uint32_t ROLE_SYSTEM_PANE = 0x10;
+inline constexpr std::uint32_t ROLE_SYSTEM_DIALOG = 0x12;
+inline constexpr std::uint32_t ROLE_SYSTEM_GRAPHIC = 0x28;
+inline constexpr std::uint32_t ROLE_SYSTEM_STATICTEXT = 0x29;
+inline constexpr std::uint32_t ROLE_SYSTEM_PUSHBUTTON = 0x2B;
+inline constexpr std::uint32_t STATE_SYSTEM_UNAVAILABLE = 0x1;
+inline constexpr std::uint32_t STATE_SYSTEM_FOCUSED = 0x4;
+inline constexpr std::uint32_t STATE_SYSTEM_PRESSED = 0x8;
+inline constexpr std::uint32_t STATE_SYSTEM_READONLY = 0x40;
+inline constexpr std::uint32_t STATE_SYSTEM_DEFAULT = 0x100;
+inline constexpr std::uint32_t STATE_SYSTEM_FOCUSABLE = 0x100000;
 
 inline constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 

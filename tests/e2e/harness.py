@@ -24,6 +24,7 @@ PROBE = PROBES / "probe.exe"
 TRAY_BASELINE = PROBES / "tray_baseline.exe"
 RECORDER = PROBES / "recorder.exe"
 RECORDER64 = PROBES / "recorder64.exe"  # the same, a 64-bit program
+READER = PROBES / "reader.exe"
 DUSKTRAY = BUILD / "Dusktray.exe"
 
 DEADLINE = 60.0  # seconds; generous, since a loaded two-core machine runs Wine slowly

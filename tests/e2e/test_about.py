@@ -6,9 +6,10 @@ import shutil
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
-from harness import REPO, wait_for
-from wine_session import Window
+from dusktray import FOLDER, SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
+from harness import PROBE, REPO, wait_for
+from test_dpi import DESIGN_PPI, DESKTOP_KEY, FONT, FONTS_KEY, mul_div
+from wine_session import ROLE_STATICTEXT, Window, WineSession
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
@@ -159,3 +160,46 @@ def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_stil
     ok = next(c for c in wine.children(dialog) if c.text == "OK")
     wine.display.click(*ok.rect.center)
     wait_hidden(app)
+
+
+@pytest.fixture(params=[96, 144])
+def wine_at_density(request, wine_template, wine_home, tmp_path):
+    """A session of 96 or 144 pixels per inch from its start, as Windows is."""
+    session = WineSession(wine_template, tmp_path, wine_home, registry=[
+        (key, "LogPixels", str(request.param), "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
+    yield session, request.param
+    session.close()
+
+
+def ink(shot, rect: Rect, ground) -> list[tuple[int, int, tuple[int, int, int]]]:
+    """Every pixel in `rect` that is not the ground, from the rect's corner."""
+    return [(x - rect.left, y - rect.top, shot.pixel(x, y))
+            for y in range(rect.top, rect.bottom) for x in range(rect.left, rect.right)
+            if shot.pixel(x, y) != ground]
+
+
+def test_every_text_is_drawn_whole_at_96_and_144_pixels_per_inch(wine_at_density, dusktray_exe):
+    """Each text of the dialog, where a screen reader finds it, shows the same pixels as that text
+    drawn unclipped in the same font beside it: a text that sized itself too small for its font
+    loses its last columns."""
+    wine, density = wine_at_density
+    app = Dusktray(wine, wine.install(dusktray_exe, FOLDER))
+    app.choose("About")
+    dialog = wait_shown(app)
+    texts = [o for o in wine.read_aloud(dialog) if o.role == ROLE_STATICTEXT]
+    assert [t.name for t in texts] == ["Version:1.0", "Copyright \u00a9 2026 Vernwood", "Comments"]
+    for text in texts:
+        face, height = FONT  # the form's, scaled by pixels per inch
+        reference = wine.start(PROBE, "show-text", face, mul_div(height, density, DESIGN_PPI),
+                               text.name.encode("cp1252").hex(), name="text")
+        reference.wait_output("ready")
+        shot = wine.display.settled_screenshot()
+        ground = shot.pixel(text.rect.left - 1, text.rect.top)  # the panel's face beside it
+        drawn = ink(shot, text.rect, ground)
+        # The text unclipped, with room to its right and below: what lies there is cut off.
+        whole = ink(shot, Rect(4, 4, 4 + 2 * text.rect.width, 4 + 2 * text.rect.height), ground)
+        assert drawn and drawn == whole, f"{text.name!r} at {density} pixels per inch is cut: " \
+            f"its ink reaches column {max(x for x, _, _ in drawn)} of {text.rect.width}, " \
+            f"the whole text's column {max(x for x, _, _ in whole)}"
+        assert wine.probe("close", "ProbeText") == [["closed"]]
+        assert reference.exit_code() == 0

@@ -22,7 +22,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from display import SCREEN, Display, NestedDisplay, Rect
-from harness import DEADLINE, PROBE, wait_for
+from harness import DEADLINE, PROBE, READER, wait_for
 from registry import Registry
 from traces import Popup, drawn_popups
 
@@ -64,6 +64,27 @@ class Child:
     client: Rect
     cls: str
     text: str
+
+
+# oleacc's numbers for the roles and states the program's objects have.
+ROLE_PANE, ROLE_DIALOG, ROLE_GRAPHIC, ROLE_STATICTEXT, ROLE_PUSHBUTTON = (
+    0x10, 0x12, 0x28, 0x29, 0x2B)
+STATE_FOCUSED, STATE_READONLY, STATE_DEFAULT, STATE_FOCUSABLE = 0x4, 0x40, 0x100, 0x100000
+
+
+@dataclass(frozen=True)
+class Accessible:
+    """One object of a window as a screen reader reads it through Active Accessibility: its place
+    in the reader's walk (each object before those on it), its depth, role and state as oleacc
+    numbers them, its name, its default action and its location on the screen."""
+
+    place: int
+    depth: int
+    role: int
+    state: int
+    name: str
+    action: str
+    rect: Rect
 
 
 @dataclass(frozen=True)
@@ -319,6 +340,21 @@ class WineSession:
         return [Child(int(f[0], 16), int(f[1], 16), f[2] == "1", Rect.parse(f[3]),
                       Rect.parse(f[4]), f[5], f[6] if len(f) > 6 else "")
                 for f in self.probe("children", f"{window.hwnd:x}")]
+
+    def read_aloud(self, window: Window) -> list[Accessible]:
+        """The window's objects as a screen reader finds them from its client object down."""
+        _, out = self.run(READER, "tree", f"{window.hwnd:x}")
+        return [Accessible(int(f[0]), int(f[1]), int(f[2], 16), int(f[3], 16), f[4], f[5],
+                           Rect.parse(f[6]))
+                for f in (line.split("\t") for line in out.splitlines()) if len(f) == 7]
+
+    def default_action(self, window: Window, place: int) -> int:
+        """A screen reader's "activate" on the object at `place` of read_aloud's list; the
+        HRESULT of accDoDefaultAction."""
+        _, out = self.run(READER, "do", f"{window.hwnd:x}", place)
+        [result] = [int(f[1], 16) for f in (line.split("\t") for line in out.splitlines())
+                    if f[0] == "done"]
+        return result
 
     def tray_icons(self) -> list[TrayIcon]:
         return [TrayIcon(f[1], Rect.parse(f[2])) for f in self.probe("tray") if f[0] == "icon"]

@@ -40,13 +40,19 @@ FakePlatform::~FakePlatform() {
     program_.join();
     return;
   }
+  // A program that ended its process is parked already. One that waits for an event is woken to
+  // park, and the double goes only once it has let go of the double's state: until then it reads
+  // the turn and the mutex it woke on.
   {
-    std::lock_guard lock(mutex_);
-    abandoned_ = true;
-    turn_ = Turn::Program;
+    std::unique_lock lock(mutex_);
+    if (!exitCode_) {
+      abandoned_ = true;
+      turn_ = Turn::Program;
+      turnChanged_.notify_all();
+      turnChanged_.wait(lock, [this] { return parked_; });
+    }
   }
-  turnChanged_.notify_all();
-  program_.detach();  // parked for good: it ended its process, or is left waiting
+  program_.detach();  // parked for good
 }
 
 // --- Running the program ---
@@ -83,6 +89,8 @@ void FakePlatform::Idle(const char* where) {
   turnChanged_.notify_all();
   turnChanged_.wait(lock, [this] { return turn_ == Turn::Program; });
   if (abandoned_) {
+    parked_ = true;
+    turnChanged_.notify_all();
     lock.unlock();
     ParkForever();
   }

@@ -157,11 +157,12 @@ class FakePlatform final : public platform::Platform {
   std::intptr_t shellExecuteResult = 42;
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
-  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA, MessageBoxA and
-  // SystemParametersInfoA calls whose recorded text begins with a key fail as Windows fails them,
-  // with a null handle (a box: 0 and no box; SystemParametersInfoA: FALSE), once as many matching
-  // calls as the value says have succeeded: for good, or as many times as it says next, after
-  // which the calls succeed again.
+  // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA, MessageBoxA,
+  // SystemParametersInfoA and LresultFromObject calls whose recorded text begins with a key fail
+  // as Windows fails them, with a null handle (a box: 0 and no box; SystemParametersInfoA: FALSE;
+  // LresultFromObject: 0, as where oleacc is missing), once as many matching calls as the value
+  // says have succeeded: for good, or as many times as it says next, after which the calls succeed
+  // again.
   struct Failing {
     static constexpr int kForGood = INT_MAX;
     Failing(int successes, int failures = kForGood) : successes(successes), failures(failures) {}
@@ -224,8 +225,17 @@ class FakePlatform final : public platform::Platform {
   void CloseBox(platform::Hwnd hwnd);
   // The user drags the window by its title bar until its top-left corner is at `to`.
   void Drag(platform::Hwnd hwnd, platform::Point to);
+  // A screen reader asks the window for its client area's object (WM_GETOBJECT for
+  // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got.
+  void ReadAccessible(platform::Hwnd hwnd);
+  // A screen reader does the default action of the object at `place` in the window's tree, as
+  // the real platform's object passes it on: WM_ACCESSIBLEACTION posted to the window.
+  void AccessibleAction(platform::Hwnd hwnd, std::size_t place);
 
   // --- What happened ---
+  // The object the window answered the last ReadAccessible with: one that LresultFromObject
+  // made, or none, where the window left it to its standard object.
+  std::optional<platform::AccessibleObject> ReadAloud(platform::Hwnd hwnd) const;
   const std::vector<std::string>& Calls() const { return calls_; }
   // The recorded calls to the named functions, in order.
   std::vector<std::string> CallsTo(std::initializer_list<std::string_view> names) const;
@@ -367,6 +377,10 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd focus_{};
   platform::Hwnd capture_{};
   int activations_ = 0;
+  // The objects LresultFromObject made, by the result it gave; what each window answered a
+  // screen reader with.
+  std::map<std::intptr_t, platform::AccessibleObject> madeObjects_;
+  std::map<platform::Hwnd, platform::AccessibleObject> readAloud_;
 
   std::deque<Event> events_;
   std::deque<platform::Msg> posted_;
@@ -390,6 +404,7 @@ class FakePlatform final : public platform::Platform {
   std::condition_variable turnChanged_;
   Turn turn_ = Turn::Test;
   bool abandoned_ = false;
+  bool parked_ = false;  // the abandoned program has let go of the double
   std::string waitingIn_;
   std::optional<int> exitCode_;
   bool exitedByReturn_ = false;

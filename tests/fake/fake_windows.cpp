@@ -64,6 +64,35 @@ void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
 
 // --- Looking windows up ---
 
+void FakePlatform::ReadAccessible(Hwnd hwnd) {
+  Do([this, hwnd] {
+    readAloud_.erase(hwnd);
+    std::intptr_t answer = Deliver(hwnd, WM_GETOBJECT, 0, static_cast<std::uint32_t>(OBJID_CLIENT));
+    if (auto made = madeObjects_.find(answer); answer != 0 && made != madeObjects_.end()) {
+      readAloud_[hwnd] = made->second;
+    }
+  });
+}
+
+void FakePlatform::AccessibleAction(Hwnd hwnd, std::size_t place) {
+  Post(hwnd, WM_ACCESSIBLEACTION, place);
+}
+
+std::optional<platform::AccessibleObject> FakePlatform::ReadAloud(Hwnd hwnd) const {
+  auto found = readAloud_.find(hwnd);
+  if (found == readAloud_.end()) return std::nullopt;
+  return found->second;
+}
+
+// Like oleacc's, a result that names the object: a global atom, which is above 0xC000.
+std::intptr_t FakePlatform::LresultFromObject(Hwnd hwnd, std::uintptr_t wParam,
+                                              const platform::AccessibleObject& object) {
+  if (Fails(Call("LresultFromObject", Name(hwnd), wParam))) return 0;
+  const auto result = static_cast<std::intptr_t>(0xC000 + madeObjects_.size());
+  madeObjects_[result] = object;
+  return result;
+}
+
 std::string FakePlatform::Name(Hwnd hwnd) const {
   if (hwnd == Hwnd{}) return "NULL";
   auto found = windows_.find(hwnd);

@@ -182,6 +182,39 @@ TEST_F(ControlsTest, NewCaptionRepaintsOnlyTheLabel) {
   End();
 }
 
+// A label or button placed on any form is read aloud without a line of the form's own: in reading
+// order, a picture without a name and a hidden label passed over.
+TEST_F(ControlsTest, ScreenReaderMeetsEveryControlInReadingOrder) {
+  Start();
+  os.Do([this] {
+    new TLabel(form, form->Panel, {.Bounds = {8, 40, 40, 13}, .Caption = "Beside"});
+    new TLabel(form, form->Panel, {.Bounds = {100, 30, 40, 13}, .Caption = "Above"});
+    auto* hidden = new TLabel(form, form->Panel, {.Bounds = {8, 90, 40, 13}, .Caption = "Hidden"});
+    hidden->SetVisible(false);
+    form->Show();
+  });
+  os.Settle();
+  os.ReadAccessible(os.Handle("TTestForm"));
+  os.Settle();
+  EXPECT_EQ(Outline(os.ReadAloud(os.Handle("TTestForm"))),
+            (std::vector<std::string>{
+                "dialog @0,0,300,200",
+                "  pane @10,10,200,130",
+                "    text \"Title\" readonly @14,14,196,30",
+                "    text \"Above\" readonly @110,40,150,53",
+                "    text \"Beside\" readonly @18,50,58,63",
+                "    button \"OK\" focusable Press @90,50,165,75",
+                "    button \"Cancel\" focusable Press @90,80,165,105",
+                "  button \"Help\" focusable focused default Press @210,10,285,35",
+            }));
+
+  constexpr std::size_t kHelpPlace = 7;
+  os.AccessibleAction(os.Handle("TTestForm"), kHelpPlace);
+  os.Settle();
+  EXPECT_EQ(form->helpClicks, 1);
+  End();
+}
+
 TEST_F(ControlsTest, EveryDrawingObjectAndContextIsGivenBack) {
   Start();
   os.Do([this] { form->Show(); });

@@ -1,6 +1,48 @@
 #include "program_fixture.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+void AddOutline(const platform::AccessibleObject& object, const std::string& indent,
+                std::vector<std::string>& lines) {
+  using namespace platform::win;
+  const std::map<std::uint32_t, std::string> kRoles{{ROLE_SYSTEM_DIALOG, "dialog"},
+                                                    {ROLE_SYSTEM_PANE, "pane"},
+                                                    {ROLE_SYSTEM_GRAPHIC, "graphic"},
+                                                    {ROLE_SYSTEM_STATICTEXT, "text"},
+                                                    {ROLE_SYSTEM_PUSHBUTTON, "button"}};
+  const std::pair<std::uint32_t, const char*> kStates[] = {
+      {STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_READONLY, "readonly"},
+      {STATE_SYSTEM_FOCUSABLE, "focusable"},     {STATE_SYSTEM_FOCUSED, "focused"},
+      {STATE_SYSTEM_PRESSED, "pressed"},         {STATE_SYSTEM_DEFAULT, "default"}};
+  auto role = kRoles.find(object.role);
+  std::string line = indent + (role != kRoles.end() ? role->second : Arg(object.role));
+  if (!object.name.empty()) line += " " + Quoted(object.name);
+  std::uint32_t state = object.state;
+  for (const auto& [bit, name] : kStates) {
+    if (state & bit) line += std::string(" ") + name;
+    state &= ~bit;
+  }
+  if (state != 0) line += " state " + Arg(state);
+  if (!object.defaultAction.empty()) line += " " + object.defaultAction;
+  const platform::Rect& at = object.location;
+  line += " @" + Arg(at.left) + "," + Arg(at.top) + "," + Arg(at.right) + "," + Arg(at.bottom);
+  lines.push_back(line);
+  for (const platform::AccessibleObject& child : object.children) {
+    AddOutline(child, indent + "  ", lines);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Outline(const std::optional<platform::AccessibleObject>& object) {
+  std::vector<std::string> lines;
+  if (object) AddOutline(*object, "", lines);
+  return lines;
+}
 
 bool PlatformTest::Visible(std::string_view className) const {
   platform::Hwnd hwnd = os.Handle(className);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,11 @@ class ProgramTest : public PlatformTest {
   }
   bool ScreenUp() const { return Visible("TForm3"); }
 };
+
+// A screen reader's view of a window as an outline: one line an object, indented by its depth,
+// with its role, name, states, default action and location, e.g.
+// `button "OK" focusable focused default Press @255,140,330,165`. Empty for no view.
+std::vector<std::string> Outline(const std::optional<platform::AccessibleObject>& object);
 
 // Whether `expected` occurs in `calls` in this order, other calls in between allowed.
 testing::AssertionResult InOrder(const std::vector<std::string>& calls,

@@ -1,7 +1,8 @@
 // The platform on Windows: each operation is the one real call, with the arguments given. Its
 // bodies are filed by concern, as the test double's are: win32_process.cpp, win32_windows.cpp,
-// win32_messages.cpp, win32_gdi.cpp, win32_registry.cpp and win32_shell.cpp; win32_stack_guard.cpp
-// holds the stack canaries' guard, which is no call of the seam.
+// win32_messages.cpp, win32_gdi.cpp, win32_registry.cpp, win32_shell.cpp and
+// win32_accessibility.cpp; win32_stack_guard.cpp holds the stack canaries' guard, which is no call
+// of the seam.
 //
 // Beside the one real call, these make others that the seam does not name:
 // - CreateWindowExA registers the window class of a program's window on its first use
@@ -12,6 +13,12 @@
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, ChangeWindowMessageFilterEx and GetPwrCapabilities are looked up at run time
 //   (GetModuleHandleA, else GetSystemDirectoryA and LoadLibraryA; GetProcAddress).
+// - LresultFromObject looks up oleacc's LresultFromObject and CreateStdAccessibleObject,
+//   oleaut32's SysAllocStringLen and ole32's CoInitializeEx as above, and starts COM on the
+//   thread at its first call (CoInitializeEx). The objects it hands over answer the screen
+//   reader with CreateStdAccessibleObject (the window's own, as the parent),
+//   MultiByteToWideChar and SysAllocStringLen (names), ClientToScreen and ScreenToClient
+//   (locations, hit tests) and PostMessageA (default actions).
 // - EnableShutdownPrivilege: OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges,
 //   GetLastError, CloseHandle.
 // - The stack guard, before the program starts: RtlGenRandom, looked up as above, else

@@ -17,6 +17,10 @@
  *                                "monitor" line per monitor: its rect and 1 for the primary
  *   text-height FACE HEIGHT      the height DrawText's DT_CALCRECT gives "0" on the screen in
  *                                the font FACE of LOGFONT height HEIGHT
+ *   show-text FACE HEIGHT HEX    a borderless window at the screen's corner, in the button face
+ *                                colour, with the text (its ANSI bytes in hex) drawn at 4, 4 in
+ *                                that font and the window text colour, as a label draws it but
+ *                                never clipped; prints "ready" once it is painted, then idles
  *   tray                         the notification area: one "tray" line with its window, then
  *                                one "icon" line per icon: tip left,top,right,bottom (screen)
  *   close CLASS [TITLE]          sends WM_CLOSE to the window found by class ("-" for any)
@@ -254,6 +258,50 @@ static int text_height(const char* face, int height) {
   DeleteObject(font);
   ReleaseDC(NULL, screen);
   print_line("%ld\n", r.bottom - r.top);
+  return 0;
+}
+
+static HFONT shown_font;
+static char shown_text[256];
+
+static LRESULT CALLBACK text_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wparam, lparam);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT all;
+  GetClientRect(window, &all);
+  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ old = SelectObject(dc, shown_font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  RECT at = {4, 4, 4, 4};
+  DrawTextA(dc, shown_text, -1, &at, DT_NOCLIP | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  EndPaint(window, &paint);
+  static BOOL painted = FALSE;
+  if (!painted) print_line("ready\n");
+  painted = TRUE;
+  return 0;
+}
+
+static int show_text(const char* face, int height, const char* hex) {
+  size_t length = 0;
+  for (; hex[2 * length] && hex[2 * length + 1] && length + 1 < sizeof shown_text; ++length) {
+    char byte[3] = {hex[2 * length], hex[2 * length + 1], 0};
+    shown_text[length] = (char)strtoul(byte, NULL, 16);
+  }
+  shown_text[length] = 0;
+  shown_font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face);
+  WNDCLASSA wc = {.lpfnWndProc = text_proc, .lpszClassName = "ProbeText"};
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ProbeText", "Probe text",
+                                WS_POPUP, 0, 0, 640, 4 * -height, NULL, NULL, NULL, NULL);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  MSG msg;
+  while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
   return 0;
 }
 
@@ -501,6 +549,8 @@ int main(int argc, char** argv) {
   if (strcmp(command, "dpi") == 0) return dpi();
   if (strcmp(command, "monitors") == 0) return monitors();
   if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
+  if (strcmp(command, "show-text") == 0 && argc > 4)
+    return show_text(argv[2], atoi(argv[3]), argv[4]);
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);

@@ -416,6 +416,8 @@ def test_help_reaches_the_help_viewer_with_its_exact_requests(wine, installed):
 SHELL = "C:\\Program Files\\Some Shell\\shell.exe"
 
 
+# On 64-bit Windows the prompt is the system's native cmd.exe and ComSpec is not read.
+@pytest.mark.win32_only
 @pytest.mark.parametrize("shell_there", [True, False])
 def test_a_comspec_with_a_blank_in_its_path_never_runs_a_program_at_the_blank(
         wine, installed, shell_there):
@@ -432,7 +434,7 @@ def test_a_comspec_with_a_blank_in_its_path_never_runs_a_program_at_the_blank(
     if shell_there:
         command_line = f'"{SHELL}" /x'
         assert wait_for(lambda: records(drive / "Program Files" / "Some Shell", "shell"),
-                        "the shell") == [["cmdline", command_line]]
+                        "the shell") == [["cmdline", command_line], ["wow64", "0"]]
     else:
         command_line = f'"{SHELL} /x"'
         # ERROR_FILE_NOT_FOUND or the like: no program was started.

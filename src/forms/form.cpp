@@ -109,7 +109,11 @@ platform::WindowParams TForm::CreateParams() {
           .parent = Application->Handle()};
 }
 
+// Every command sets the confirmation screen's title before showing it, mostly to the one it
+// has: the window's text is sent to Windows only when it changes, a round trip to Wine's server
+// and the window manager's title each time.
 void TForm::SetCaption(const std::string& caption) {
+  if (caption == Caption) return;
   Caption = caption;
   if (HandleAllocated()) os::OS().SetWindowTextA(WindowHandle(), Caption);
 }

@@ -593,6 +593,27 @@ TEST_F(CommandTest, EveryCaptionsAltKeyIsRegisteredAndRunsItsItem) {
   Exit();
 }
 
+// The window text changes only with the command: a showing for the command shown last leaves it.
+TEST_F(CommandTest, TheWindowTextIsSentOnlyWhenTheCommandChanges) {
+  Start();
+  auto showAndCancel = [this](const char* item) {
+    Choose({item});
+    ASSERT_TRUE(ScreenUp());
+    os.PressKey(VK_ESCAPE);
+    os.Settle();
+  };
+  showAndCancel(kShutDownItem);
+  os.ClearCalls();
+  showAndCancel(kShutDownItem);
+  EXPECT_TRUE(os.CallsTo({"SetWindowTextA"}).empty());
+  showAndCancel(kRebootItem);
+  EXPECT_EQ(os.CallsTo({"SetWindowTextA"}),
+            std::vector<std::string>{
+                Call("SetWindowTextA", "TForm3", Quoted("! Rebooting Your System"))});
+  EXPECT_EQ(WindowText(), "! Rebooting Your System");
+  Exit();
+}
+
 // --- While a command waits ---
 
 TEST_F(CommandTest, SecondSessionCommandWhileTheScreenIsUpOnlyReplacesTheTitle) {

@@ -1,5 +1,7 @@
 #include "forms/graphics.h"
 
+#include <algorithm>
+
 #include "forms/exception.h"
 #include "forms/jpeg.h"
 
@@ -149,10 +151,22 @@ int TCanvas::DrawText(TRect& rect, const std::string& text, std::uint32_t format
   return os::OS().DrawTextA(dc_, text, rect, format);
 }
 
+int TCanvas::Overhang(char character) {
+  Handle();
+  RequireFont();
+  platform::Abc widths;
+  if (!os::OS().GetCharABCWidthsA(dc_, static_cast<unsigned char>(character), widths)) return 0;
+  return std::max(0, -widths.abcC);
+}
+
 TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format, TRect rect) {
   TScreenCanvas canvas;
   canvas.Font = font;
   canvas.DrawText(rect, text, format | DT_CALCRECT);
+  // DrawText measures the characters' advances, yet a last character of a line can put ink beyond
+  // its own (a TrueType "d" in a small size, an italic): the rectangle the text is drawn in then
+  // clips it, so a line that takes its width from the text takes that ink in too.
+  if (!(format & DT_WORDBREAK) && !text.empty()) rect.right += canvas.Overhang(text.back());
   return rect;
 }
 

@@ -94,6 +94,8 @@ class TCanvas {
   void DrawIcon(const TRect& dest, platform::Hicon icon);
   // DrawTextA with the font in force and the brush as background; returns the text's height.
   int DrawText(TRect& rect, const std::string& text, std::uint32_t format);
+  // How far the character's ink reaches beyond its advance in the font in force: 0 for most.
+  int Overhang(char character);
 
  protected:
   // Gives a canvas that makes its own context the chance to make it.

@@ -192,6 +192,10 @@ PLATFORM_CALL(int, SetDIBitsToDevice,
               (platform::Hdc dc, int x, int y, const platform::Pixels& pixels))
 PLATFORM_CALL(int, DrawTextA,
               (platform::Hdc dc, std::string_view text, platform::Rect& rect, std::uint32_t format))
+// One character's widths in the selected font (first and last character the same): false for a
+// font that has none, as a bitmap font.
+PLATFORM_CALL(bool, GetCharABCWidthsA,
+              (platform::Hdc dc, std::uint32_t character, platform::Abc& widths))
 // DI_NORMAL, no animation step, no flicker-free brush; a width or height of 0 takes the
 // icon's own.
 PLATFORM_CALL(bool, DrawIconEx,

@@ -122,6 +122,14 @@ struct Font {
   bool bold = false;
 };
 
+// A character's widths as GetCharABCWidthsA gives them: the space before its ink, the ink, and the
+// space after it, negative where the ink reaches beyond the character's advance.
+struct Abc {
+  int abcA = 0;
+  std::uint32_t abcB = 0;
+  int abcC = 0;
+};
+
 // The field of HIGHCONTRASTA that the program reads; its size is the same on every Windows.
 struct HighContrast {
   std::uint32_t dwFlags = 0;

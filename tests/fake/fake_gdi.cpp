@@ -285,6 +285,14 @@ int FakePlatform::DrawTextA(Hdc dc, std::string_view text, platform::Rect& rect,
   return lineHeight;
 }
 
+bool FakePlatform::GetCharABCWidthsA(Hdc dc, std::uint32_t character, platform::Abc& widths) {
+  Record(Call("GetCharABCWidthsA", gdi_.Name(dc), character));
+  if (!gdi_.dcs.contains(dc)) return false;
+  const auto found = charTrailingWidths.find(static_cast<char>(character));
+  widths = {0, 0, found == charTrailingWidths.end() ? 0 : found->second};
+  return true;
+}
+
 bool FakePlatform::DrawIconEx(Hdc dc, int x, int y, platform::Hicon icon, int width, int height) {
   Record(Call("DrawIconEx", gdi_.Name(dc), x, y, IconName(icon), width, height));
   return gdi_.dcs.contains(dc);

@@ -152,6 +152,9 @@ class FakePlatform final : public platform::Platform {
   // The system's colours by index (COLOR_BTNFACE, ...), as COLORREFs: Windows 2000's standard
   // scheme, or a contrast theme's; an index not here is black.
   std::map<int, platform::ColorRef> sysColors = StandardColors();
+  // GetCharABCWidthsA's C width by character, as a TrueType font reports it: negative where the
+  // ink reaches beyond the advance; 0 for every other character.
+  std::map<char, int> charTrailingWidths;
   static std::map<int, platform::ColorRef> StandardColors();
   bool taskbarPresent = true;
   std::intptr_t shellExecuteResult = 42;

@@ -122,6 +122,27 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
   Exit();
 }
 
+// In a TrueType font a line's last character can put ink beyond its advance, which DrawText's
+// measure leaves out: a label that takes its text's width takes that ink in too, or the rectangle
+// it is drawn in cuts the letter ("Vernwooc"). A wrapped label keeps the width it is given.
+TEST_F(AboutTest, ALabelTakesInTheInkOfItsLastCharacter) {
+  os.charTrailingWidths = {{'d', -2}, {'0', -1}, {'s', -3}};
+  Start();
+  ShowAbout();
+  const std::pair<const char*, platform::Rect> kLabels[] = {
+      {"Version:1.0", {168, 16, 168 + 11 * 11 / 2 + 1, 16 + 13}},
+      {"Copyright \xA9 2026 Vernwood", {8, 48, 8 + 25 * 11 / 2 + 2, 48 + 13}},
+      {"Comments", {8, 72, 8 + 8 * 11 / 2, 72 + 13}},
+  };
+  for (const auto& [text, rect] : kLabels) {
+    auto drawn = std::find_if(os.Texts().begin(), os.Texts().end(),
+                              [&](const fake::DrawnText& t) { return t.text == text; });
+    ASSERT_NE(drawn, os.Texts().end()) << text;
+    EXPECT_EQ(drawn->rect, rect) << text;
+  }
+  Exit();
+}
+
 TEST_F(AboutTest, OneDialogCentredAtFirstThenWhereTheUserLeftIt) {
   Start();
   ShowAbout();

@@ -108,6 +108,13 @@ int Win32Platform::DrawTextA(Hdc dc, std::string_view text, Rect& rect, std::uin
   return height;
 }
 
+bool Win32Platform::GetCharABCWidthsA(Hdc dc, std::uint32_t character, Abc& widths) {
+  ABC abc{};
+  if (!::GetCharABCWidthsA(Native(dc), character, character, &abc)) return false;
+  widths = {abc.abcA, abc.abcB, abc.abcC};
+  return true;
+}
+
 bool Win32Platform::DrawIconEx(Hdc dc, int x, int y, Hicon icon, int width, int height) {
   return ::DrawIconEx(Native(dc), x, y, Native(icon), width, height, 0, nullptr, DI_NORMAL);
 }

@@ -428,21 +428,25 @@ def test_enter_on_the_icon_reported_twice_as_windows_10_does_asks_once_for_the_s
     assert app.calls("kernel32.Sleep") == ["000001f4"]
 
 
+def menu_key_then_esc(wine, app, icon_window):
+    """The menu key on the icon: the menu at the point the shell gives; then Esc closes it."""
+    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
+    [(menu, window)] = wine.wait_popups(app.process)
+    assert menu.captions == MENU
+    assert (window.rect.left, window.rect.top) == (400, 300)
+    # Keys from X do not reach a menu of a hidden window under Wine's virtual desktop, and a key
+    # posted to the menu would leave the key state as it is: Esc comes through the system's input.
+    assert wine.probe("type", "1b") == [["typed"]]
+    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+
+
 def test_the_menu_key_opens_the_menu_at_the_point_the_shell_gives_and_esc_gives_the_focus_back(
         wine, installed):
     wine.set_relay(include=["shell32.Shell_NotifyIconA"], from_include=["dusktray"])
     app = Dusktray(wine, installed, debug=("+relay",))
     [icon_window] = wine.icon_windows()
     wine.display.move(100, 100)  # the mouse elsewhere
-    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
-    [(menu, window)] = wine.wait_popups(app.process)
-    assert menu.captions == MENU
-    assert (window.rect.left, window.rect.top) == (400, 300)
-
-    # Keys from X do not reach a menu of a hidden window under Wine's virtual desktop, and a key
-    # posted to the menu would leave the key state as it is: Esc comes through the system's input.
-    assert wine.probe("type", "1b") == [["typed"]]
-    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+    menu_key_then_esc(wine, app, icon_window)
     wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 3, "the focus given back")
     assert app.calls("shell32.Shell_NotifyIconA")[2].startswith(f"{NIM_SETFOCUS:08x},")
 
@@ -480,12 +484,7 @@ def test_a_notification_area_rebuilt_around_the_icon_leaves_it_answering_mouse_a
     # The keyboard: Enter on the icon, then the menu key and Esc.
     notify(wine, icon_window, NIN_KEYSELECT, app.icon.rect.center)
     assert wait_for(lambda: screen_savers(2), "the screen saver for Enter") == [SCREEN_SAVER] * 2
-    notify(wine, icon_window, WM_CONTEXTMENU, (400, 300))
-    [(menu, window)] = wine.wait_popups(app.process)
-    assert menu.captions == MENU
-    assert (window.rect.left, window.rect.top) == (400, 300)
-    assert wine.probe("type", "1b") == [["typed"]]
-    wait_for(lambda: not wine.popups(app.process), "the menu to close")
+    menu_key_then_esc(wine, app, icon_window)
     wait_for(lambda: len(app.calls("shell32.Shell_NotifyIconA")) == 6, "the focus given back")
     assert app.calls("shell32.Shell_NotifyIconA")[5].startswith(f"{NIM_SETFOCUS:08x},")
     assert len(app.calls("user32.TrackPopupMenu")) == 2, "one menu each"

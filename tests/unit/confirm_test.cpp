@@ -285,6 +285,15 @@ void PrintTo(const Desk& desk, std::ostream* out) { *out << desk.name; }
 
 class DeskTest : public ConfirmTest, public testing::WithParamInterface<Desk> {
  protected:
+  // Starts the program on the desk of the row.
+  void StartOnTheDesk() {
+    const Desk& desk = GetParam();
+    os.screenWidth = desk.width;
+    os.screenHeight = desk.height;
+    os.otherMonitors = desk.others;
+    os.virtualScreenMissing = desk.virtualScreenMissing;
+    Start();
+  }
   std::vector<int> Bounds(const char* className) const {
     const platform::WindowParams& params = os.WindowOf(os.Handle(className)).params;
     return {params.x, params.y, params.width, params.height};
@@ -296,12 +305,8 @@ class DeskTest : public ConfirmTest, public testing::WithParamInterface<Desk> {
 // panel stands at its place on the primary monitor.
 TEST_P(DeskTest, TheScreenCoversTheDeskWithThePanelOnThePrimaryMonitor) {
   const Desk& desk = GetParam();
-  os.screenWidth = desk.width;
-  os.screenHeight = desk.height;
-  os.otherMonitors = desk.others;
-  os.virtualScreenMissing = desk.virtualScreenMissing;
   const platform::Rect c = desk.covered;
-  Start();
+  StartOnTheDesk();
 
   const fake::Surface& picture = Snapshot();
   ASSERT_EQ(picture.width, c.Width());
@@ -338,12 +343,8 @@ TEST_P(DeskTest, TheScreenCoversTheDeskWithThePanelOnThePrimaryMonitor) {
 // ground filled first or a second painting would cost as much again as the desk has pixels.
 TEST_P(DeskTest, EachShowingPaintsThePictureOnceAndNoGroundUnderIt) {
   const Desk& desk = GetParam();
-  os.screenWidth = desk.width;
-  os.screenHeight = desk.height;
-  os.otherMonitors = desk.others;
-  os.virtualScreenMissing = desk.virtualScreenMissing;
   const platform::Rect c = desk.covered;
-  Start();
+  StartOnTheDesk();
   const std::string size = std::to_string(c.Width()) + ", " + std::to_string(c.Height());
   for (int showing = 0; showing < 2; ++showing) {
     const std::size_t before = os.Calls().size();

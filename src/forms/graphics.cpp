@@ -163,10 +163,14 @@ TRect TextRect(const TFont& font, const std::string& text, std::uint32_t format,
   TScreenCanvas canvas;
   canvas.Font = font;
   canvas.DrawText(rect, text, format | DT_CALCRECT);
-  // DrawText measures the characters' advances, yet a last character of a line can put ink beyond
-  // its own (a TrueType "d" in a small size, an italic): the rectangle the text is drawn in then
-  // clips it, so a line that takes its width from the text takes that ink in too.
-  if (!(format & DT_WORDBREAK) && !text.empty()) rect.right += canvas.Overhang(text.back());
+  // DrawText measures the characters' advances, yet the last character of a line can put ink
+  // beyond its own: as far as its negative C width says (an "f", an italic), and one column of
+  // smoothing where the width says none (ClearType's filter, Wine's greys of a small "d" or "0").
+  // The rectangle the text is drawn in clips that ink ("Vernwooc"), so a line that takes its width
+  // from the text makes room for it.
+  if (!(format & DT_WORDBREAK) && !text.empty()) {
+    rect.right += std::max(1, canvas.Overhang(text.back()));
+  }
   return rect;
 }
 

@@ -78,15 +78,15 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
   }
 
   // The labels take their text's size: in the fake, n characters of the -11 font are n * 11 / 2
-  // pixels wide and 13 high.
+  // pixels wide and 13 high; a line takes one column more for the ink of its last character.
   struct Expected {
     const char* text;
     platform::Rect rect;
     std::uint32_t format;
   };
   const Expected kLabels[] = {
-      {"Version:1.0", {168, 16, 168 + 11 * 11 / 2, 16 + 13}, DT_EXPANDTABS},
-      {"Copyright \xA9 2026 Vernwood", {8, 48, 8 + 25 * 11 / 2, 48 + 13}, DT_EXPANDTABS},
+      {"Version:1.0", {168, 16, 168 + 11 * 11 / 2 + 1, 16 + 13}, DT_EXPANDTABS},
+      {"Copyright \xA9 2026 Vernwood", {8, 48, 8 + 25 * 11 / 2 + 1, 48 + 13}, DT_EXPANDTABS},
       {"Comments", {8, 72, 8 + 8 * 11 / 2, 72 + 13}, DT_EXPANDTABS | DT_WORDBREAK},
   };
   for (const Expected& label : kLabels) {
@@ -123,8 +123,9 @@ TEST_F(AboutTest, DialogIsLaidOutAsItsLayoutSays) {
 }
 
 // In a TrueType font a line's last character can put ink beyond its advance, which DrawText's
-// measure leaves out: a label that takes its text's width takes that ink in too, or the rectangle
-// it is drawn in cuts the letter ("Vernwooc"). A wrapped label keeps the width it is given.
+// measure leaves out: a label that takes its text's width takes that ink in too, as far as the
+// character's C width says and one column at least, or the rectangle it is drawn in cuts the
+// letter ("Vernwooc"). A wrapped label keeps the width it is given.
 TEST_F(AboutTest, ALabelTakesInTheInkOfItsLastCharacter) {
   os.charTrailingWidths = {{'d', -2}, {'0', -1}, {'s', -3}};
   Start();

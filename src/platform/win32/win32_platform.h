@@ -8,7 +8,9 @@
 // - CreateWindowExA registers the window class of a program's window on its first use
 //   (GetModuleHandleA, LoadIconA and LoadImageA of the program icon, GetSystemMetrics,
 //   LoadCursorA, RegisterClassExA); its window procedure keeps the WindowProc in the window
-//   (SetWindowLongPtrA, GetWindowLongPtrA).
+//   (SetWindowLongPtrA, GetWindowLongPtrA). A window of a system class is subclassed once made
+//   (SetWindowLongPtrA), and its procedure passes what the WindowProc does not answer to the
+//   class's (GetWindowLongPtrA, GetClassLongPtrA, CallWindowProcA).
 // - GetEnvironmentVariableA and GetSystemDirectoryA are made twice: for the size, then the text.
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, IsWow64Process, Wow64DisableWow64FsRedirection and its revert,

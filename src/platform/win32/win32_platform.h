@@ -22,7 +22,9 @@
 //   thread at its first call (CoInitializeEx). The objects it hands over answer the screen
 //   reader with CreateStdAccessibleObject (the window's own, as the parent),
 //   MultiByteToWideChar and SysAllocStringLen (names), ClientToScreen and ScreenToClient
-//   (locations, hit tests) and PostMessageA (default actions).
+//   (locations, hit tests) and PostMessageA (default actions); through IDispatch with
+//   IAccessible's type information, at the first such call from oleaut32's LoadRegTypeLib
+//   (looked up as above), its ITypeLib and ITypeInfo.
 // - EnableShutdownPrivilege: OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges,
 //   GetLastError, CloseHandle.
 // - The stack guard, before the program starts: RtlGenRandom, looked up as above, else

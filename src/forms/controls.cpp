@@ -81,6 +81,18 @@ void TControl::ChangeScale(int numerator, int denominator) {
             MulDiv(bounds_.Top + bounds_.Height, numerator, denominator) - top);
 }
 
+bool TControl::TakesClicks() {
+  auto* window = dynamic_cast<TWinControl*>(this);
+  if (!window) window = parent_;
+  if (!window || !window->HandleAllocated()) return false;
+  platform::Platform& os = os::OS();
+  if (!os.IsWindowVisible(window->Handle())) return false;
+  for (; window; window = window->Parent()) {
+    if (!os.IsWindowEnabled(window->Handle())) return false;
+  }
+  return true;
+}
+
 // --- TGraphicControl ---
 
 void TGraphicControl::SetVisible(bool visible) {
@@ -203,6 +215,7 @@ void TWinControl::AddAccessibleChildren(platform::Point origin,
     if (graphic && !graphic->Visible()) continue;
     std::optional<platform::AccessibleObject> object = control->Accessible();
     if (!object) continue;
+    if (!control->TakesClicks()) object->state |= STATE_SYSTEM_UNAVAILABLE;
     const TRect bounds = control->BoundsRect();
     object->location = {origin.x + bounds.left, origin.y + bounds.top, origin.x + bounds.right,
                         origin.y + bounds.bottom};
@@ -299,6 +312,17 @@ std::intptr_t TWinControl::Dispatch(std::uint32_t message, std::uintptr_t wParam
       break;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT paints every pixel
+    // A screen reader asks any window of the form for its client area's object: it gets its
+    // control's place in the form's one tree, or, where the objects cannot be made, the window's
+    // standard one, as if the form had none.
+    case WM_GETOBJECT:
+      if (static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam)) == OBJID_CLIENT) {
+        if (TForm* form = ParentForm()) {
+          if (std::intptr_t answer = form->AccessibleAnswer(*this, wParam)) return answer;
+        }
+      }
+      if (SystemClass()) return 0;  // the class's own procedure answers next
+      break;
     case WM_COMMAND:
       if (lParam != 0) {
         platform::Hwnd sender{static_cast<std::uintptr_t>(lParam)};

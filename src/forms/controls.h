@@ -64,6 +64,11 @@ class TControl : public TComponent {
   virtual std::optional<platform::AccessibleObject> Accessible() const { return std::nullopt; }
   // What a screen reader's "activate" does, for a control whose object names a default action.
   virtual void DoDefaultAction() {}
+  // Whether a click could reach the control now, as Windows judges one: its window (a graphic
+  // control's is its parent's) is visible, and that window and every window it sits in are
+  // enabled. Asked of Windows, which knows of every window that disables another: a message box
+  // disables its owner and tells the form nothing.
+  bool TakesClicks();
 
  protected:
   virtual void BoundsChanged() {}
@@ -126,8 +131,9 @@ class TWinControl : public TControl, public TWindowHost {
 
   // The window to create; the parent and the child styles are added for a control on a parent.
   virtual platform::WindowParams CreateParams() = 0;
-  // A window of a system class (a BUTTON) runs that class's procedure: its messages do not reach
-  // this object, and its notifications come through its parent (Notify).
+  // A window of a system class (a BUTTON) runs that class's procedure: of its messages only a
+  // screen reader's question for its object reaches this object, and its notifications come
+  // through its parent (Notify).
   virtual bool SystemClass() const { return false; }
   virtual void CreateWnd();
   // Destroys the children's windows, then its own.

@@ -285,11 +285,20 @@ void TForm::FocusChanged(TButton* focused) {
 platform::AccessibleObject TForm::AccessibleTree(std::vector<TControl*>& controls) {
   platform::AccessibleObject tree{.name = Caption,
                                   .role = ROLE_SYSTEM_DIALOG,
-                                  .state = enabled_ ? 0u : STATE_SYSTEM_UNAVAILABLE,
+                                  .state = TakesClicks() ? 0u : STATE_SYSTEM_UNAVAILABLE,
                                   .location = {0, 0, ClientWidth(), ClientHeight()}};
   controls.push_back(this);
   AddAccessibleChildren({}, tree.children, controls);
   return tree;
+}
+
+std::intptr_t TForm::AccessibleAnswer(TControl& control, std::uintptr_t wParam) {
+  std::vector<TControl*> controls;
+  platform::AccessibleObject tree = AccessibleTree(controls);
+  auto place = std::find(controls.begin(), controls.end(), &control);
+  if (place == controls.end()) return 0;
+  return os::OS().LresultFromObject(WindowHandle(), wParam, tree,
+                                    static_cast<std::size_t>(place - controls.begin()));
 }
 
 bool TForm::DialogKey(platform::Hwnd target, std::uintptr_t key) {
@@ -323,21 +332,14 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
       return 0;
     case WM_QUERYENDSESSION:
       return CloseQuery() ? 1 : 0;
-    // A screen reader asks for the client area: it gets the form's own objects, or, where they
-    // cannot be made, the window's standard one, as if the form had none.
-    case WM_GETOBJECT:
-      if (static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam)) == OBJID_CLIENT) {
-        std::vector<TControl*> controls;
-        std::intptr_t answer =
-            os::OS().LresultFromObject(WindowHandle(), wParam, AccessibleTree(controls));
-        if (answer != 0) return answer;
-      }
-      return TWinControl::Dispatch(message, wParam, lParam);
-    // As a click: nothing while the form takes no input. The tree is counted as it is now.
+    // As a click: nothing while no click could reach the control. The tree is counted as it is
+    // now.
     case WM_ACCESSIBLEACTION: {
       std::vector<TControl*> controls;
       AccessibleTree(controls);
-      if (visible_ && enabled_ && wParam < controls.size()) controls[wParam]->DoDefaultAction();
+      if (wParam < controls.size() && controls[wParam]->TakesClicks()) {
+        controls[wParam]->DoDefaultAction();
+      }
       return 0;
     }
     case WM_ACTIVATE:

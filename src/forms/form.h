@@ -86,6 +86,11 @@ class TForm : public TWinControl {
   void FocusChanged(TButton* focused);
   // Raises EInvalidOperation when the form is not visible.
   void SetFocus() override;
+  // The answer to a screen reader's question for the object of `control`, the form or a windowed
+  // control on it: the form's tree handed over at the control's place; 0 where the control has
+  // no object or the objects cannot be made.
+  std::intptr_t AccessibleAnswer(TControl& control, std::uintptr_t wParam);
+
   // Enter, Esc and Tab pressed in `target`, when it is the form's window or one of its
   // controls': Enter presses the focused button, else the default one; Esc the cancel button;
   // Tab moves the focus on. True when the key was used.

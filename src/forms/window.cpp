@@ -10,7 +10,8 @@ namespace forms {
 using namespace platform::win;
 
 void TWindowHost::CreateHandle(platform::WindowParams params, bool systemClass) {
-  params.proc = systemClass ? nullptr : this;
+  params.proc = this;
+  params.systemClass = systemClass;
   creating_ = true;
   handle_ = os::OS().CreateWindowExA(params);
   creating_ = false;

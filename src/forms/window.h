@@ -20,7 +20,8 @@ class TWindowHost : public platform::WindowProc {
  protected:
   ~TWindowHost() = default;
 
-  // A window of a system class keeps that class's procedure: its messages do not come here.
+  // A window of a system class keeps that class's procedure: of its messages only a screen
+  // reader's question for its object (WM_GETOBJECT) comes here, before the class answers it.
   // Raises EOutOfResources "Error creating window handle" when the system makes no window.
   void CreateHandle(platform::WindowParams params, bool systemClass = false);
   void DestroyHandle();

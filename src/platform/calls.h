@@ -60,6 +60,10 @@ PLATFORM_CALL(bool, SetWindowTextA, (platform::Hwnd hwnd, std::string_view text)
 PLATFORM_CALL(bool, SetForegroundWindow, (platform::Hwnd hwnd))
 // Returns whether the window was disabled before.
 PLATFORM_CALL(bool, EnableWindow, (platform::Hwnd hwnd, bool enable))
+// The window's own state, whoever set it: a message box disables its owner.
+PLATFORM_CALL(bool, IsWindowEnabled, (platform::Hwnd hwnd))
+// The window and every window it sits in are visible.
+PLATFORM_CALL(bool, IsWindowVisible, (platform::Hwnd hwnd))
 PLATFORM_CALL(platform::Hwnd, GetDesktopWindow, ())
 PLATFORM_CALL(platform::Hwnd, FindWindowA, (const char* className, const char* windowName))
 PLATFORM_CALL(bool, GetCursorPos, (platform::Point & point))
@@ -204,14 +208,16 @@ PLATFORM_CALL(bool, DrawFrameControl,
               (platform::Hdc dc, platform::Rect& rect, std::uint32_t type, std::uint32_t state))
 
 // Accessibility.
-// The answer to WM_GETOBJECT for OBJID_CLIENT: oleacc's LresultFromObject of an IAccessible made
-// from `object`, whose default actions come back to the window posted as WM_ACCESSIBLEACTION. 0
-// where no object can be made (oleacc is missing, as on a Windows 95 without Active
-// Accessibility, or it fails): the window's standard object then serves. oleacc, ole32 and
-// oleaut32 are looked up at run time.
+// The answer to WM_GETOBJECT for OBJID_CLIENT, from the form's window or any window in it:
+// oleacc's LresultFromObject of an IAccessible made from the object at `place` of the form's
+// `tree` (counted as WM_ACCESSIBLEACTION counts), whose parent, children and neighbours are those
+// of the tree, its locations in the client area of `hwnd`, the form's window, and whose default
+// actions come back to that window posted as WM_ACCESSIBLEACTION. 0 where no object can be made
+// (oleacc is missing, as on a Windows 95 without Active Accessibility, or it fails): the window's
+// standard object then serves. oleacc, ole32 and oleaut32 are looked up at run time.
 PLATFORM_CALL(std::intptr_t, LresultFromObject,
-              (platform::Hwnd hwnd, std::uintptr_t wParam,
-               const platform::AccessibleObject& object))
+              (platform::Hwnd hwnd, std::uintptr_t wParam, const platform::AccessibleObject& tree,
+               std::size_t place))
 
 #undef PLATFORM_NORETURN_CALL
 #undef PLATFORM_CALL

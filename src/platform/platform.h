@@ -10,6 +10,7 @@
 #error "platform.h must be included before <windows.h>: its constants share the Windows names"
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,7 +65,10 @@ class WindowProc {
   ~WindowProc() = default;
 };
 
-// CreateWindowExA's arguments. `proc` is null for the system's own control classes.
+// CreateWindowExA's arguments. A window of a class of the program's sends every message to `proc`.
+// One of the system's own control classes (`systemClass`: a BUTTON) keeps that class's procedure
+// and asks `proc` only a screen reader's question for its object (WM_GETOBJECT), which the class
+// answers where `proc` answers 0.
 struct WindowParams {
   std::uint32_t exStyle = 0;
   std::string className;
@@ -77,6 +81,7 @@ struct WindowParams {
   Hwnd parent{};
   int id = 0;
   WindowProc* proc = nullptr;
+  bool systemClass = false;
 };
 
 // The fields of NOTIFYICONDATAA that the program fills. `cbSize` is one of the structure's sizes

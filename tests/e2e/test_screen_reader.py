@@ -3,7 +3,7 @@ confirmation screen read through Active Accessibility from another process, as N
 Narrator read them, and their buttons pressed through it."""
 
 from display import Rect
-from dusktray import Dusktray, browser
+from dusktray import RUN_KEY, Dusktray, browser
 from harness import wait_for
 from test_about import HOME_PAGE, at, wait_hidden, wait_shown
 from test_about import HOMEPAGE as HOMEPAGE_AT
@@ -17,9 +17,14 @@ from wine_session import STATE_DEFAULT as DEFAULT
 from wine_session import STATE_FOCUSABLE as FOCUSABLE
 from wine_session import STATE_FOCUSED as FOCUSED
 from wine_session import STATE_READONLY as READONLY
+from wine_session import STATE_UNAVAILABLE as UNAVAILABLE
 
 S_OK = 0
 TITLE = "! Shutting Down Your Computer"
+# IAccessible's DISPIDs, as oleacc's type information gives them.
+DISPID_ACC_CHILDCOUNT, DISPID_ACC_NAME, DISPID_ACC_ROLE, DISPID_ACC_STATE = (
+    -5001, -5003, -5006, -5007)
+DISPID_ACC_DEFAULTACTION = -5013
 
 # Each object as (depth, role, state, name, default action), in the order a reader goes through
 # them; where each is comes beside, in its window's client area.
@@ -51,12 +56,27 @@ SCREEN_TREE = [
 SCREEN_OK, SCREEN_CANCEL = 3, 4
 
 
-def read(wine, window):
-    """The window's objects, each with its location in the window's client area."""
+def read(wine, window, form=None):
+    """The window's objects, each with its location in the client area of its form (the window
+    itself unless given)."""
     objects = wine.read_aloud(window)
     assert [o.place for o in objects] == list(range(len(objects)))
+    return located(objects, form or window)
+
+
+def located(objects, form):
     return [((o.depth, o.role, o.state, o.name, o.action),
-             o.rect.offset(-window.client.left, -window.client.top)) for o in objects]
+             o.rect.offset(-form.client.left, -form.client.top)) for o in objects]
+
+
+def confirmation_screen(app):
+    return wait_for(lambda: next((w for w in app.windows() if w.cls == "TForm3" and w.visible),
+                                 None), "the confirmation screen")
+
+
+def child(wine, window, cls, text=""):
+    """The child window of that class (any case) and text."""
+    return next(c for c in wine.children(window) if c.cls.lower() == cls.lower() and c.text == text)
 
 
 def test_a_reader_reads_the_about_dialog_and_presses_homepage_and_ok(wine, installed):
@@ -97,9 +117,7 @@ def test_a_reader_reads_the_confirmation_screen_and_presses_cancel_and_ok(wine, 
     app = start_traced(wine, installed)
     for press, ends in ((SCREEN_CANCEL, False), (SCREEN_OK, True)):
         wine.display.key("alt+6")
-        screen = wait_for(lambda: next((w for w in app.windows()
-                                        if w.cls == "TForm3" and w.visible), None),
-                          "the confirmation screen")
+        screen = confirmation_screen(app)
         assert read(wine, screen) == SCREEN_TREE
         assert wine.default_action(screen, press) == S_OK
         if not ends:
@@ -131,3 +149,86 @@ def test_without_oleacc_the_dialog_reads_as_windows_makes_it_and_works(wine, ins
     wine.display.key("Return")
     wait_hidden(app)
     assert app.process.running()
+
+
+def test_behind_a_box_the_screen_reads_unavailable_and_a_readers_press_does_what_a_click_does(
+        wine, installed):
+    """A box owned by the screen, which Windows disables meanwhile, as "Standby not Enabled on
+    this System" is: a click on OK does nothing then, and neither does the reader's press."""
+    # The box: Start With Windows that cannot be saved, the Run key read-only.
+    assert wine.probe("deny-write", RUN_KEY) == [["RegSetKeySecurity 0"]]
+    app = start_traced(wine, installed)
+    wine.display.key("alt+6")
+    screen = confirmation_screen(app)
+    assert wine.probe("raise-taskbar") == [["raised"]]  # the screen covers the icon
+    app.choose("Options", "Start With Windows")
+    wait_for(lambda: [w for w in app.windows() if w.visible and w.cls == "#32770"], "the box")
+    assert not confirmation_screen(app).enabled, "Windows disables the box's owner"
+
+    behind = [((depth, role, (state | UNAVAILABLE) & ~FOCUSED, name, action), rect)
+              for (depth, role, state, name, action), rect in SCREEN_TREE]
+    assert read(wine, screen) == behind
+    for press in (SCREEN_OK, SCREEN_CANCEL):
+        assert wine.default_action(screen, press) == S_OK
+    # The presses were posted before the key that answers the box.
+    wine.display.key("Return")
+    wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "#32770"],
+             "Enter to close the box")
+    assert confirmation_screen(app) == screen and app.process.running()
+    assert app.calls("user32.ExitWindowsEx") == []
+
+    assert read(wine, screen) == SCREEN_TREE
+    assert wine.default_action(screen, SCREEN_OK) == S_OK
+    assert app.process.exit_code() == 0
+    assert app.calls("user32.ExitWindowsEx") == ["00000001,00000000"]
+
+
+def test_a_reader_that_starts_from_the_focused_buttons_window_meets_the_screens_one_tree(
+        wine, installed):
+    """A reader follows the focus: the focus event names OK's own window, which the reader asks
+    for its object and walks up from, reading the dialog's texts from the pane."""
+    app = start_traced(wine, installed)
+    wine.display.key("alt+6")
+    screen = confirmation_screen(app)
+    ok, cancel = (child(wine, screen, "Button", caption) for caption in ("OK", "Cancel"))
+
+    up = wine.read_up(ok)
+    assert [o.depth for o in up] == list(range(len(up)))
+    assert [(o, rect) for (_, *o), rect in located(up[:3], screen)] == [
+        (o, rect) for (_, *o), rect in (SCREEN_TREE[3], SCREEN_TREE[1], SCREEN_TREE[0])]
+    # Above the dialog, the screen's window as Windows makes its object: Wine 8's answers
+    # E_NOTIMPL to every question, its parent too.
+    assert len(up) == 4
+
+    below_pane = [((depth + 1, *o), rect)
+                  for (depth, *o), rect in read(wine, child(wine, screen, "TPanel"), screen)]
+    assert below_pane == SCREEN_TREE[1:]
+
+    # Pressed from its own window, Cancel does what it does from the screen's.
+    assert wine.default_action(cancel, 0) == S_OK
+    wait_for(lambda: not [w for w in app.windows() if w.cls == "TForm3" and w.visible],
+             "the screen to close")
+    assert app.process.running()
+    assert app.calls("user32.ExitWindowsEx") == []
+
+
+def test_a_scripted_reader_reads_names_and_roles_through_idispatch(wine, installed):
+    """Scripted readers call the objects through IDispatch, by the DISPIDs of IAccessible's type
+    information."""
+    app = Dusktray(wine, installed)
+    app.choose("About")
+    dialog = wait_shown(app)
+    assert wine.read_scripted(dialog) == (1, {
+        "accName": (DISPID_ACC_NAME, S_OK, "About Dusktray"),
+        "accRole": (DISPID_ACC_ROLE, S_OK, f"{DIALOG:x}"),
+        "accState": (DISPID_ACC_STATE, S_OK, "0"),
+        "accDefaultAction": (DISPID_ACC_DEFAULTACTION, S_OK, ""),
+        "accChildCount": (DISPID_ACC_CHILDCOUNT, S_OK, "3"),
+    })
+    assert wine.read_scripted(child(wine, dialog, "Button", "OK")) == (1, {
+        "accName": (DISPID_ACC_NAME, S_OK, "OK"),
+        "accRole": (DISPID_ACC_ROLE, S_OK, f"{BUTTON:x}"),
+        "accState": (DISPID_ACC_STATE, S_OK, f"{FOCUSABLE | FOCUSED | DEFAULT:x}"),
+        "accDefaultAction": (DISPID_ACC_DEFAULTACTION, S_OK, "Press"),
+        "accChildCount": (DISPID_ACC_CHILDCOUNT, S_OK, "0"),
+    })

@@ -69,7 +69,8 @@ class Child:
 # oleacc's numbers for the roles and states the program's objects have.
 ROLE_PANE, ROLE_DIALOG, ROLE_GRAPHIC, ROLE_STATICTEXT, ROLE_PUSHBUTTON = (
     0x10, 0x12, 0x28, 0x29, 0x2B)
-STATE_FOCUSED, STATE_READONLY, STATE_DEFAULT, STATE_FOCUSABLE = 0x4, 0x40, 0x100, 0x100000
+STATE_UNAVAILABLE, STATE_FOCUSED, STATE_READONLY, STATE_DEFAULT, STATE_FOCUSABLE = (
+    0x1, 0x4, 0x40, 0x100, 0x100000)
 
 
 @dataclass(frozen=True)
@@ -341,14 +342,31 @@ class WineSession:
                       Rect.parse(f[4]), f[5], f[6] if len(f) > 6 else "")
                 for f in self.probe("children", f"{window.hwnd:x}")]
 
-    def read_aloud(self, window: Window) -> list[Accessible]:
+    def read_aloud(self, window: Window | Child) -> list[Accessible]:
         """The window's objects as a screen reader finds them from its client object down."""
-        _, out = self.run(READER, "tree", f"{window.hwnd:x}")
+        return self._read("tree", window)
+
+    def read_up(self, window: Window | Child) -> list[Accessible]:
+        """The window's client object and every parent above it, as a screen reader that starts
+        from the window finds them (get_accParent), the nearest first."""
+        return self._read("up", window)
+
+    def _read(self, command: str, window: Window | Child) -> list[Accessible]:
+        _, out = self.run(READER, command, f"{window.hwnd:x}")
         return [Accessible(int(f[0]), int(f[1]), int(f[2], 16), int(f[3], 16), f[4], f[5],
                            Rect.parse(f[6]))
                 for f in (line.split("\t") for line in out.splitlines()) if len(f) == 7]
 
-    def default_action(self, window: Window, place: int) -> int:
+    def read_scripted(self, window: Window | Child) -> tuple[int, dict[str, tuple[int, int, str]]]:
+        """The window's client object as a scripted reader reads it through IDispatch: the count
+        of its type information, and for each property by name its DISPID, Invoke's HRESULT and
+        the value (text, or a number in hex)."""
+        _, out = self.run(READER, "invoke", f"{window.hwnd:x}")
+        lines = [line.split("\t") for line in out.splitlines()]
+        [types] = [int(f[1]) for f in lines if f[0] == "types"]
+        return types, {f[0]: (int(f[1]), int(f[2], 16), f[3]) for f in lines if len(f) == 4}
+
+    def default_action(self, window: Window | Child, place: int) -> int:
         """A screen reader's "activate" on the object at `place` of read_aloud's list; the
         HRESULT of accDoDefaultAction."""
         _, out = self.run(READER, "do", f"{window.hwnd:x}", place)

@@ -14,7 +14,8 @@
 // background mode is OPAQUE and untouched when it is TRANSPARENT. Text is recorded, not drawn.
 // The system's BUTTON class is played too: a click gives it the focus, and a click, or Space while
 // it has the focus, sends BN_CLICKED to its parent; with BS_NOTIFY it reports getting and losing
-// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type. Windows that need
+// the focus (BN_SETFOCUS, BN_KILLFOCUS), and BM_SETSTYLE changes its type; a screen reader's
+// question for its object goes to the program first. Windows that need
 // painting get WM_PAINT when nothing else is queued, and activation moves with SetForegroundWindow,
 // ShowWindow and hiding. A message box is a window of the system's, owned by the window the
 // program names: it takes the foreground and the keys (Enter, Esc or Space answers it), its owner
@@ -229,15 +230,17 @@ class FakePlatform final : public platform::Platform {
   // The user drags the window by its title bar until its top-left corner is at `to`.
   void Drag(platform::Hwnd hwnd, platform::Point to);
   // A screen reader asks the window for its client area's object (WM_GETOBJECT for
-  // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got.
+  // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got. Any
+  // window can be asked, a BUTTON's too.
   void ReadAccessible(platform::Hwnd hwnd);
   // A screen reader does the default action of the object at `place` in the window's tree, as
   // the real platform's object passes it on: WM_ACCESSIBLEACTION posted to the window.
   void AccessibleAction(platform::Hwnd hwnd, std::size_t place);
 
   // --- What happened ---
-  // The object the window answered the last ReadAccessible with: one that LresultFromObject
-  // made, or none, where the window left it to its standard object.
+  // The tree of the object the window answered the last ReadAccessible with, whole: one that
+  // LresultFromObject made (its call names the object's place), or none, where the window left
+  // it to its standard object.
   std::optional<platform::AccessibleObject> ReadAloud(platform::Hwnd hwnd) const;
   const std::vector<std::string>& Calls() const { return calls_; }
   // The recorded calls to the named functions, in order.
@@ -380,8 +383,8 @@ class FakePlatform final : public platform::Platform {
   platform::Hwnd focus_{};
   platform::Hwnd capture_{};
   int activations_ = 0;
-  // The objects LresultFromObject made, by the result it gave; what each window answered a
-  // screen reader with.
+  // The trees of the objects LresultFromObject made, by the result it gave; what each window
+  // answered a screen reader with.
   std::map<std::intptr_t, platform::AccessibleObject> madeObjects_;
   std::map<platform::Hwnd, platform::AccessibleObject> readAloud_;
 

@@ -86,10 +86,11 @@ std::optional<platform::AccessibleObject> FakePlatform::ReadAloud(Hwnd hwnd) con
 
 // Like oleacc's, a result that names the object: a global atom, which is above 0xC000.
 std::intptr_t FakePlatform::LresultFromObject(Hwnd hwnd, std::uintptr_t wParam,
-                                              const platform::AccessibleObject& object) {
-  if (Fails(Call("LresultFromObject", Name(hwnd), wParam))) return 0;
+                                              const platform::AccessibleObject& tree,
+                                              std::size_t place) {
+  if (Fails(Call("LresultFromObject", Name(hwnd), wParam, place))) return 0;
   const auto result = static_cast<std::intptr_t>(0xC000 + madeObjects_.size());
-  madeObjects_[result] = object;
+  madeObjects_[result] = tree;
   return result;
 }
 
@@ -221,8 +222,13 @@ std::intptr_t FakePlatform::Deliver(Hwnd hwnd, std::uint32_t message, std::uintp
                                     std::intptr_t lParam) {
   auto found = windows_.find(hwnd);
   if (found == windows_.end() || !found->second.alive || found->second.external) return 0;
-  if (platform::WindowProc* proc = found->second.params.proc) {
-    return proc->WndProc(hwnd, message, wParam, lParam);
+  // A system class's window asks the program only for its object, and answers itself where the
+  // program does not.
+  const bool systemClass = found->second.params.systemClass;
+  platform::WindowProc* proc = found->second.params.proc;
+  if (proc && (!systemClass || message == WM_GETOBJECT)) {
+    std::intptr_t answer = proc->WndProc(hwnd, message, wParam, lParam);
+    if (!systemClass || answer != 0) return answer;
   }
   if (found->second.params.className == "BUTTON") return ButtonProc(hwnd, message, wParam, lParam);
   return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -309,6 +315,17 @@ bool FakePlatform::EnableWindow(Hwnd hwnd, bool enable) {
   found->second.enabled = enable;
   if (!enable && Within(focus_, hwnd)) MoveFocus({});
   return wasDisabled;
+}
+
+bool FakePlatform::IsWindowEnabled(Hwnd hwnd) {
+  Record(Call("IsWindowEnabled", Name(hwnd)));
+  auto found = windows_.find(hwnd);
+  return found != windows_.end() && found->second.alive && found->second.enabled;
+}
+
+bool FakePlatform::IsWindowVisible(Hwnd hwnd) {
+  Record(Call("IsWindowVisible", Name(hwnd)));
+  return Shown(hwnd);
 }
 
 Hwnd FakePlatform::GetDesktopWindow() {

@@ -46,6 +46,21 @@ const std::vector<std::string> kScreenTree = {
     "    button \"Cancel\" focusable Press @440,280,515,305",
 };
 
+// The tree as it reads while no click reaches the form: every object unavailable, and the focus
+// in another window.
+std::vector<std::string> Unavailable(std::vector<std::string> tree) {
+  for (std::string& line : tree) {
+    const std::size_t name = line.find('"');
+    line.insert(name == std::string::npos ? line.find(' ', line.find_first_not_of(' '))
+                                          : line.find('"', name + 1) + 1,
+                " unavailable");
+    if (const std::size_t focused = line.find(" focused"); focused != std::string::npos) {
+      line.erase(focused, std::string(" focused").size());
+    }
+  }
+  return tree;
+}
+
 class AccessibilityTest : public ProgramTest {
  protected:
   platform::Hwnd About() const { return os.Handle("TAboutBox"); }
@@ -75,7 +90,7 @@ TEST_F(AccessibilityTest, AboutReadsEveryPictureTextAndButtonInReadingOrder) {
   Choose({"About"});
   EXPECT_EQ(Read(About()), kAboutTree);
   EXPECT_EQ(os.CallsTo({"LresultFromObject"}),
-            std::vector<std::string>{Call("LresultFromObject", "TAboutBox", 0)});
+            std::vector<std::string>{Call("LresultFromObject", "TAboutBox", 0, 0)});
 }
 
 TEST_F(AccessibilityTest, HomepagesDefaultActionOpensTheHomePageAsAClickAndKeepsTheFocusOnOk) {
@@ -118,6 +133,56 @@ TEST_F(AccessibilityTest, ConfirmationScreenReadsItsTitleOkAndCancelAndNothingEl
   EXPECT_EQ(Read(Screen()), tabbed);
 }
 
+// A reader follows the focus: the focus event names the focused button's own window, and the
+// reader asks that window for its object. Each window of a form that stands for an object hands
+// over the form's one tree at that object's place, so that the reader walks the same parents,
+// neighbours and actions from wherever it starts.
+struct FormWindows {
+  const char* name;
+  const char* form;
+  std::vector<std::string> tree;
+  std::vector<std::pair<const char*, std::size_t>> windows;  // (class or button caption, place)
+};
+
+void PrintTo(const FormWindows& form, std::ostream* out) { *out << form.name; }
+
+class FormWindowsTest : public AccessibilityTest,
+                        public testing::WithParamInterface<FormWindows> {};
+
+TEST_P(FormWindowsTest, EachAnswersWithItsPlaceInTheFormsOneTree) {
+  const FormWindows& form = GetParam();
+  Start();
+  if (form.form == std::string("TAboutBox")) {
+    Choose({"About"});
+  } else {
+    ShowScreen();
+  }
+  for (const auto& [window, place] : form.windows) {
+    SCOPED_TRACE(window);
+    platform::Hwnd hwnd = os.Handle(window);
+    if (hwnd == platform::Hwnd{}) hwnd = Button(window);
+    os.ClearCalls();
+    EXPECT_EQ(Read(hwnd), form.tree);
+    EXPECT_EQ(os.CallsTo({"LresultFromObject"}),
+              std::vector<std::string>{Call("LresultFromObject", form.form, 0, place)});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormWindowsTest,
+    testing::Values(FormWindows{"About",
+                                "TAboutBox",
+                                kAboutTree,
+                                {{"TAboutBox", 0}, {"TPanel", 1}, {"OK", kAboutOkPlace}}},
+                    FormWindows{"Screen",
+                                "TForm3",
+                                kScreenTree,
+                                {{"TForm3", 0},
+                                 {"TPanel", 1},
+                                 {"OK", kScreenOkPlace},
+                                 {"Cancel", kScreenCancelPlace}}}),
+    testing::PrintToStringParamName());
+
 struct ScreenAction {
   std::size_t place;
   int result;
@@ -146,16 +211,41 @@ TEST_F(AccessibilityTest, DialogDisabledBehindTheScreenIsUnavailableAndIgnoresAc
   Start();
   Choose({"About"});
   ShowScreen();
-  std::vector<std::string> disabled = kAboutTree;
-  disabled[0] = "dialog \"About Dusktray\" unavailable @0,0,337,175";
-  disabled[8] =
-      "  button \"OK\" focusable default Press @255,140,330,165";  // the screen has the focus
-  EXPECT_EQ(Read(About()), disabled);
+  EXPECT_EQ(Read(About()), Unavailable(kAboutTree));
   Act(About(), kHomepagePlace);
   Act(About(), kAboutOkPlace);
   EXPECT_TRUE(os.CallsTo({"ShellExecuteA"}).empty());
   EXPECT_TRUE(os.WindowOf(About()).visible);
   EXPECT_TRUE(ScreenUp());
+}
+
+// A box that disables the screen, as Windows disables a box's owner, leaves the screen's own
+// state as it was: the reader's presses do what clicks do then, nothing, and the screen reads as
+// unavailable until the box is answered.
+TEST_F(AccessibilityTest, ScreenBehindABoxIsUnavailableAndItsPressesDoWhatClicksDo) {
+  os.suspendRefused = true;
+  Start();
+  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
+  os.Settle();
+  os.PressHotKey(MOD_ALT, kStandbyKey.digit);
+  os.Settle();
+  ASSERT_TRUE(BoxShows("Standby not Enabled on this System", MB_OK));
+  os.Click(Button("OK"));
+  os.Click(Button("Cancel"));
+  os.Settle();
+  ASSERT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty()) << "a click reaches the screen";
+  for (std::size_t place : {kScreenOkPlace, kScreenCancelPlace}) Act(Screen(), place);
+  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
+  EXPECT_TRUE(ScreenUp());
+  EXPECT_EQ(Read(Screen()), Unavailable(kScreenTree));
+
+  os.PressKey(VK_RETURN);  // the box's
+  os.Settle();
+  ASSERT_TRUE(os.OpenMessageBoxes().empty());
+  EXPECT_EQ(Read(Screen()), kScreenTree);
+  Act(Screen(), kScreenOkPlace);
+  EXPECT_FALSE(ScreenUp());
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector<std::string>{kShutDown});
 }
 
 // Where oleacc is missing or fails, the windows keep their standard objects and the forms work as

@@ -1,7 +1,8 @@
 // The objects a screen reader reads a form by: each an IAccessible over one object of the
-// portable description, which the window's WM_GETOBJECT hands over whole. oleacc, ole32 and
-// oleaut32 are looked up at run time, so that the exe starts where Active Accessibility is
-// missing (Windows 95 and NT 4 without it): the window's standard object serves there.
+// portable description, which WM_GETOBJECT of any window of the form hands over whole, at that
+// window's object. oleacc, ole32 and oleaut32 are looked up at run time, so that the exe starts
+// where Active Accessibility is missing (Windows 95 and NT 4 without it): the window's standard
+// object serves there.
 #include "platform/win32/win32_native.h"
 
 // After <windows.h>: IAccessible, its VARIANTs and BSTRs, and COM's start.
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -38,6 +40,35 @@ const Functions* Loaded() {
                             functions.sysAllocStringLen && functions.coInitializeEx &&
                             SUCCEEDED(functions.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   return ready ? &functions : nullptr;
+}
+
+// IAccessible's type information, from oleacc's type library as Windows registers it: the
+// interface's own, which calls the object's methods. Null where it cannot be loaded: the objects
+// then answer IDispatch as having none. Loaded at the first call through IDispatch, for the rest
+// of the run.
+ITypeInfo* AccessibleTypeInfo() {
+  static ITypeInfo* const info = []() -> ITypeInfo* {
+    const auto loadRegTypeLib =
+        LoadSystemProc<decltype(&::LoadRegTypeLib)>("oleaut32.dll", "LoadRegTypeLib");
+    ITypeLib* library = nullptr;
+    if (!loadRegTypeLib || FAILED(loadRegTypeLib(LIBID_Accessibility, 1, 1, 0, &library))) {
+      return nullptr;
+    }
+    // The library describes the dual interface as a dispatch interface too: the interface is the
+    // one that it implements.
+    ITypeInfo* dispatch = nullptr;
+    ITypeInfo* found = nullptr;
+    HREFTYPE reference = 0;
+    if (SUCCEEDED(library->GetTypeInfoOfGuid(__uuidof(IAccessible), &dispatch))) {
+      if (SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &reference))) {
+        dispatch->GetRefTypeInfo(reference, &found);
+      }
+      dispatch->Release();
+    }
+    library->Release();
+    return found;
+  }();
+  return info;
 }
 
 // The description in reading order, each object before those on it: an object's index is its
@@ -94,19 +125,35 @@ class Accessible final : public IAccessible {
     return left;
   }
 
-  // IDispatch: no type information; readers call IAccessible itself.
+  // IDispatch, for the readers that script the objects: as IAccessible's type information
+  // describes it, each call reaching the method of IAccessible that it names.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
-    *count = 0;
+    *count = AccessibleTypeInfo() ? 1 : 0;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (!AccessibleTypeInfo()) return E_NOTIMPL;
+    if (index != 0) return DISP_E_BADINDEX;
+    *info = AccessibleTypeInfo();
+    (*info)->AddRef();
+    return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (!AccessibleTypeInfo()) return E_NOTIMPL;
+    return AccessibleTypeInfo()->GetIDsOfNames(names, count, ids);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID, WORD flags,
+                                   DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                                   UINT* wrongArgument) override {
+    if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (!AccessibleTypeInfo()) return E_NOTIMPL;
+    return AccessibleTypeInfo()->Invoke(static_cast<IAccessible*>(this), member, flags, parameters,
+                                        result, exception, wrongArgument);
   }
 
   // IAccessible. The window's object is the parent of the form's own.
@@ -236,18 +283,26 @@ class Accessible final : public IAccessible {
   ~Accessible() = default;
 
   const Tree::Entry& Self() const { return tree_->entries[index_]; }
+  // A child id as readers pass it: a number, or, through IDispatch, nothing for the object
+  // itself (its optional argument left out).
+  static std::optional<long> ChildId(const VARIANT& child) {
+    if (child.vt == VT_I4) return child.lVal;
+    if (child.vt == VT_I2) return child.iVal;
+    if (child.vt == VT_EMPTY || (child.vt == VT_ERROR && child.scode == DISP_E_PARAMNOTFOUND)) {
+      return CHILDID_SELF;
+    }
+    return std::nullopt;
+  }
   // The child of a 1-based child id.
   const std::size_t* Child(const VARIANT& child) const {
     const std::vector<std::size_t>& children = Self().children;
-    if (child.vt != VT_I4 || child.lVal < 1 ||
-        static_cast<std::size_t>(child.lVal) > children.size()) {
-      return nullptr;
-    }
-    return &children[child.lVal - 1];
+    const std::optional<long> id = ChildId(child);
+    if (!id || *id < 1 || static_cast<std::size_t>(*id) > children.size()) return nullptr;
+    return &children[*id - 1];
   }
   // The object itself for CHILDID_SELF, else the child of that id.
   const std::size_t* Resolve(const VARIANT& child) const {
-    if (child.vt == VT_I4 && child.lVal == CHILDID_SELF) return &index_;
+    if (ChildId(child) == CHILDID_SELF) return &index_;
     return Child(child);
   }
 
@@ -317,20 +372,21 @@ class Accessible final : public IAccessible {
 }  // namespace
 
 std::intptr_t Win32Platform::LresultFromObject(Hwnd hwnd, std::uintptr_t wParam,
-                                               const AccessibleObject& object) {
+                                               const AccessibleObject& tree, std::size_t place) {
   const Functions* functions = Loaded();
   if (!functions) return 0;
-  std::shared_ptr<Tree> tree;
+  std::shared_ptr<Tree> objects;
   try {
-    tree = std::make_shared<Tree>(Tree{Native(hwnd), object, {}});
-    tree->Add(tree->root, 0);
+    objects = std::make_shared<Tree>(Tree{Native(hwnd), tree, {}});
+    objects->Add(objects->root, 0);
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  auto* root = new (std::nothrow) Accessible(std::move(tree), 0);
-  if (!root) return 0;
-  const LRESULT result = functions->lresultFromObject(__uuidof(IAccessible), wParam, root);
-  root->Release();  // the marshalled object holds its own reference
+  if (place >= objects->entries.size()) return 0;
+  auto* object = new (std::nothrow) Accessible(std::move(objects), place);
+  if (!object) return 0;
+  const LRESULT result = functions->lresultFromObject(__uuidof(IAccessible), wParam, object);
+  object->Release();  // the marshalled object holds its own reference
   return result > 0 ? result : 0;
 }
 

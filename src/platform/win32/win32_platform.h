@@ -8,7 +8,9 @@
 // - CreateWindowExA registers the window class of a program's window on its first use
 //   (GetModuleHandleA, LoadIconA and LoadImageA of the program icon, GetSystemMetrics,
 //   LoadCursorA, RegisterClassExA); its window procedure keeps the WindowProc in the window
-//   (SetWindowLongPtrA, GetWindowLongPtrA).
+//   (SetWindowLongPtrA, GetWindowLongPtrA). A window of a system class is subclassed once made
+//   (SetWindowLongPtrA), and its procedure passes what the WindowProc does not answer to the
+//   class's (GetWindowLongPtrA, GetClassLongPtrA, CallWindowProcA).
 // - GetEnvironmentVariableA and GetSystemDirectoryA are made twice: for the size, then the text.
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, IsWow64Process, Wow64DisableWow64FsRedirection and its revert,
@@ -20,7 +22,9 @@
 //   thread at its first call (CoInitializeEx). The objects it hands over answer the screen
 //   reader with CreateStdAccessibleObject (the window's own, as the parent),
 //   MultiByteToWideChar and SysAllocStringLen (names), ClientToScreen and ScreenToClient
-//   (locations, hit tests) and PostMessageA (default actions).
+//   (locations, hit tests) and PostMessageA (default actions); through IDispatch with
+//   IAccessible's type information, at the first such call from oleaut32's LoadRegTypeLib
+//   (looked up as above), its ITypeLib and ITypeInfo.
 // - EnableShutdownPrivilege: OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges,
 //   GetLastError, CloseHandle.
 // - The stack guard, before the program starts: RtlGenRandom, looked up as above, else

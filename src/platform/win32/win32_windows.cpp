@@ -23,6 +23,19 @@ LRESULT CALLBACK RoutedWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return proc->WndProc(Portable(hwnd), message, wParam, lParam);
 }
 
+// A window of a system class, subclassed: the WindowProc in GWLP_USERDATA is asked for the
+// window's object first; everything else, and a question it does not answer, goes to the class's
+// own procedure.
+LRESULT CALLBACK SystemClassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* proc = reinterpret_cast<WindowProc*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (message == WM_GETOBJECT && proc) {
+    if (LRESULT answer = proc->WndProc(Portable(hwnd), message, wParam, lParam)) return answer;
+  }
+  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd, GCLP_WNDPROC));
+  return CallWindowProcA(classProc, hwnd, message, wParam, lParam);
+}
+
 void RegisterRoutedClass(const std::string& className) {
   static std::set<std::string> registered;
   if (!registered.insert(className).second) return;
@@ -58,12 +71,17 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM monitors) {
 }  // namespace
 
 Hwnd Win32Platform::CreateWindowExA(const WindowParams& params) {
-  if (params.proc) RegisterRoutedClass(params.className);
+  if (!params.systemClass) RegisterRoutedClass(params.className);
   HMENU id = reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id));
-  return Portable(::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(),
-                                    params.style, params.x, params.y, params.width, params.height,
-                                    Native(params.parent), id, GetModuleHandleA(nullptr),
-                                    params.proc));
+  HWND hwnd = ::CreateWindowExA(params.exStyle, params.className.c_str(), params.title.c_str(),
+                                params.style, params.x, params.y, params.width, params.height,
+                                Native(params.parent), id, GetModuleHandleA(nullptr),
+                                params.systemClass ? nullptr : params.proc);
+  if (hwnd && params.systemClass && params.proc) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(params.proc));
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SystemClassWndProc));
+  }
+  return Portable(hwnd);
 }
 
 bool Win32Platform::DestroyWindow(Hwnd hwnd) { return ::DestroyWindow(Native(hwnd)); }
@@ -95,6 +113,10 @@ bool Win32Platform::SetForegroundWindow(Hwnd hwnd) { return ::SetForegroundWindo
 bool Win32Platform::EnableWindow(Hwnd hwnd, bool enable) {
   return ::EnableWindow(Native(hwnd), enable);
 }
+
+bool Win32Platform::IsWindowEnabled(Hwnd hwnd) { return ::IsWindowEnabled(Native(hwnd)); }
+
+bool Win32Platform::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(Native(hwnd)); }
 
 Hwnd Win32Platform::GetDesktopWindow() { return Portable(::GetDesktopWindow()); }
 

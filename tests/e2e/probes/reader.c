@@ -9,6 +9,15 @@
  *                     texts in UTF-8)
  *   do HWND PLACE     the default action of the object at that place of `tree`'s list
  *                     (accDoDefaultAction), as a reader's "activate"; prints the HRESULT
+ *   up HWND           the window's client object, then its parent, the parent's parent and so
+ *                     on (get_accParent) to the top, as a reader that starts from a focused
+ *                     control's window finds its dialog: one line an object, as `tree` prints
+ *                     them, place and depth the steps up (at most 16)
+ *   invoke HWND       the client object read as a scripted reader reads it, through IDispatch:
+ *                     `types COUNT` (GetTypeInfoCount), then for each property a line
+ *                     `NAME DISPID HRESULT VALUE`, its DISPID from GetIDsOfNames and its value
+ *                     from Invoke by that DISPID without an argument (the object itself); the
+ *                     value as text, a number in hex
  */
 #include <windows.h>
 /* After windows.h, which these build on. */
@@ -87,11 +96,69 @@ static int walk(struct node node, int place, int depth, int wanted, HRESULT* don
   return place;
 }
 
+/* From the object up to the last one with a parent. */
+static void walk_up(IAccessible* object) {
+  object->lpVtbl->AddRef(object);
+  for (int depth = 0; object; ++depth) {
+    if (depth == 16) { /* a parent chain that goes round */
+      object->lpVtbl->Release(object);
+      return;
+    }
+    struct node node = {object};
+    VariantInit(&node.child);
+    node.child.vt = VT_I4;
+    node.child.lVal = CHILDID_SELF;
+    print_node(node, depth, depth);
+    IDispatch* parent = NULL;
+    IAccessible* next = NULL;
+    if (SUCCEEDED(object->lpVtbl->get_accParent(object, &parent)) && parent) {
+      parent->lpVtbl->QueryInterface(parent, &IID_IAccessible, (void**)&next);
+      parent->lpVtbl->Release(parent);
+    }
+    object->lpVtbl->Release(object);
+    object = next;
+  }
+}
+
+static void invoke(IAccessible* object) {
+  IDispatch* dispatch = (IDispatch*)object;
+  UINT types = 0;
+  dispatch->lpVtbl->GetTypeInfoCount(dispatch, &types);
+  printf("types\t%u\n", types);
+  static const wchar_t* const properties[] = {L"accName", L"accRole", L"accState",
+                                              L"accDefaultAction", L"accChildCount"};
+  for (size_t i = 0; i < sizeof properties / sizeof *properties; ++i) {
+    LPOLESTR name = (LPOLESTR)properties[i];
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT found =
+        dispatch->lpVtbl->GetIDsOfNames(dispatch, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+    DISPPARAMS none = {NULL, NULL, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT done = FAILED(found)
+                       ? found
+                       : dispatch->lpVtbl->Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT,
+                                                  DISPATCH_PROPERTYGET, &none, &value, NULL, NULL);
+    printf("%ls\t%ld\t%lx", properties[i], (long)id, done);
+    if (value.vt == VT_BSTR) {
+      print_text(value.bstrVal);
+      printf("\n");
+    } else {
+      printf("\t%lx\n", value.vt == VT_I4 ? value.lVal : -1L);
+    }
+    VariantClear(&value);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   HWND window = (HWND)(INT_PTR)strtoll(argv[2], NULL, 16);
-  int wanted = strcmp(argv[1], "do") == 0 && argc > 3 ? atoi(argv[3]) : -1;
-  if (wanted < 0 && strcmp(argv[1], "tree") != 0) return 2;
+  const char* command = argv[1];
+  int wanted = strcmp(command, "do") == 0 && argc > 3 ? atoi(argv[3]) : -1;
+  if (wanted < 0 && strcmp(command, "tree") != 0 && strcmp(command, "up") != 0 &&
+      strcmp(command, "invoke") != 0) {
+    return 2;
+  }
   CoInitialize(NULL);
   IAccessible* client = NULL;
   HRESULT found =
@@ -100,13 +167,19 @@ int main(int argc, char** argv) {
     printf("error\t%lx\n", found);
     return 1;
   }
-  struct node root = {client};
-  VariantInit(&root.child);
-  root.child.vt = VT_I4;
-  root.child.lVal = CHILDID_SELF;
-  HRESULT done = E_FAIL;
-  walk(root, 0, 0, wanted, &done);
-  if (wanted >= 0) printf("done\t%lx\n", done);
+  if (strcmp(command, "up") == 0) {
+    walk_up(client);
+  } else if (strcmp(command, "invoke") == 0) {
+    invoke(client);
+  } else {
+    struct node root = {client};
+    VariantInit(&root.child);
+    root.child.vt = VT_I4;
+    root.child.lVal = CHILDID_SELF;
+    HRESULT done = E_FAIL;
+    walk(root, 0, 0, wanted, &done);
+    if (wanted >= 0) printf("done\t%lx\n", done);
+  }
   client->lpVtbl->Release(client);
   CoUninitialize();
   return 0;

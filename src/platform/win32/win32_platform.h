@@ -9,7 +9,8 @@
 //   (GetModuleHandleA, LoadIconA and LoadImageA of the program icon, GetSystemMetrics,
 //   LoadCursorA, RegisterClassExA); its window procedure keeps the WindowProc in the window
 //   (SetWindowLongPtrA, GetWindowLongPtrA).
-// - GetEnvironmentVariableA and GetSystemDirectoryA are made twice: for the size, then the text.
+// - GetEnvironmentVariableA, GetSystemDirectoryA and SearchPathA are made twice: for the size,
+//   then the text.
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, IsWow64Process, Wow64DisableWow64FsRedirection and its revert,
 //   ChangeWindowMessageFilterEx and ChangeWindowMessageFilter, EnumDisplayMonitors and

@@ -402,7 +402,9 @@ TEST_P(TimeOutTest, EachRightClickAndEachMenuKeyOpensOneMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, TimeOutTest,
-    testing::Values(TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
+    testing::Values(TimeOutCase{"Windows2000Always", Version(5, 0, 2195), Version(5, 0, 3900),
+                                fake::FakePlatform::Failing::kForGood},
+                    TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
                     TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
                                 fake::FakePlatform::Failing::kForGood},
                     TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},

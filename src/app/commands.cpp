@@ -177,11 +177,13 @@ void TForm1::MSDOS1Click(TObject*) {
     return;
   }
   platform::Platform& os = os::OS();
-  // 64-bit Windows has no command.com: the command interpreter the system names instead.
-  std::string prompt = SystemFile("command.com");
-  if (IsFile(prompt)) {
-    os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
-    return;
+  // Every other Windows, and one whose command.com has gone: the interpreter the system names.
+  if (os::PromptIsCommandCom()) {
+    std::string prompt = SystemFile("command.com");
+    if (IsFile(prompt)) {
+      os.WinExec(ProgramWord(prompt), SW_SHOWNORMAL);
+      return;
+    }
   }
   std::string comspec = os.GetEnvironmentVariableA("ComSpec");
   if (comspec.empty()) return;

@@ -1,5 +1,7 @@
 #include "forms/trayicon.h"
 
+#include <utility>
+
 #include "forms/application.h"
 #include "os/windows_version.h"
 
@@ -122,7 +124,10 @@ void TTrayIcon::ShowMenu(platform::Point at) {
 // works alike in every version: each left button release is a click (NIN_SELECT, which follows it
 // from version 3 on, is not a second one), and the menu opens at the cursor, on the right button's
 // release in version 0 and on the WM_CONTEXTMENU that follows it from version 3 on, which
-// Shift+F10 and the Applications key send alone, with the icon's point in version 4.
+// Shift+F10 and the Applications key send alone, with the icon's point in version 4. A shell in
+// version 3 that the icon takes for version 0 (both answers to the version timed out) shows it
+// only with that WM_CONTEXTMENU, after the release has opened the menu: it comes before any other
+// notification, while the menu is open or after it, and opens none of its own.
 void TTrayIcon::Notify(std::uintptr_t wParam, std::intptr_t lParam) {
   const auto event = static_cast<std::uint32_t>(lParam & 0xFFFF);
   if (((lParam >> 16) & 0xFFFF) == kIconId) {
@@ -131,15 +136,18 @@ void TTrayIcon::Notify(std::uintptr_t wParam, std::intptr_t lParam) {
              (event == NIN_SELECT || event == NIN_KEYSELECT || event == WM_CONTEXTMENU)) {
     version_ = NOTIFYICON_VERSION;
   }
+  const bool menuShown = std::exchange(menuOnRelease_, false);
   switch (event) {
     case WM_LBUTTONUP:
       Click();
       break;
     case WM_RBUTTONUP:
-      if (version_ == 0) ShowMenu(Cursor());
+      if (version_ != 0) break;
+      menuOnRelease_ = true;
+      ShowMenu(Cursor());
       break;
     case WM_CONTEXTMENU:
-      ShowMenu(version_ >= NOTIFYICON_VERSION_4 ? PointOf(wParam) : Cursor());
+      if (!menuShown) ShowMenu(version_ >= NOTIFYICON_VERSION_4 ? PointOf(wParam) : Cursor());
       break;
     case NIN_KEYSELECT:
       KeySelect();

@@ -42,6 +42,9 @@ class TTrayIcon : public TWindowedComponent {
   std::uint32_t askedVersion_;
   // The version the shell took for the icon, which its notifications follow.
   std::uint32_t version_ = 0;
+  // The menu opened on the right button's release, in version 0 as far as the icon knows: the
+  // WM_CONTEXTMENU that a shell which took version 3 unsaid sends next is the same act's.
+  bool menuOnRelease_ = false;
   // When the click of the last key select ended, by GetTickCount.
   std::optional<std::uint32_t> keySelectDone_;
 };

@@ -7,11 +7,23 @@ namespace os {
 using namespace platform::win;
 using platform::Version;
 
+namespace {
+
+// GetVersion's top bit: Windows 95, 98 or Me.
+constexpr std::uint32_t kWindows9x = 0x80000000;
+
+}  // namespace
+
 // The low byte is the major version, the next the minor one; the high word the build number,
 // where the top bit is clear (the Windows NT family).
 Version WindowsVersion() {
   const std::uint32_t version = OS().GetVersion();
-  return Version(version & 0xFF, (version >> 8) & 0xFF, (version & 0x80000000) ? 0 : version >> 16);
+  return Version(version & 0xFF, (version >> 8) & 0xFF, (version & kWindows9x) ? 0 : version >> 16);
+}
+
+bool PromptIsCommandCom() {
+  const std::uint32_t version = OS().GetVersion();
+  return !(version & kWindows9x) && (version & 0xFF) < 6;
 }
 
 bool WinHelpIsStub() { return WindowsVersion() >= Version(6, 0, 0); }

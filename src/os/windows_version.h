@@ -12,6 +12,12 @@ namespace os {
 // that names them in its manifest).
 platform::Version WindowsVersion();
 
+// Whether the system's command prompt is command.com of the system folder: on Windows NT before
+// Vista. Windows 95, 98 and Me keep theirs in the Windows folder, where ComSpec names it; the
+// 32-bit Windows from Vista on keep one for 16-bit programs alone (on 8 and later an optional
+// feature that asks to be installed), their prompt being cmd.exe; 64-bit Windows has none.
+bool PromptIsCommandCom();
+
 // Windows Vista and later ship only a stub for WinHelp, which says that the feature is not
 // included.
 bool WinHelpIsStub();

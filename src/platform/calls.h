@@ -21,6 +21,9 @@ PLATFORM_CALL(std::string, GetModuleFileNameA, (std::uint32_t bufferSize))
 PLATFORM_CALL(std::string, GetEnvironmentVariableA, (std::string_view name))
 PLATFORM_CALL(std::string, GetSystemDirectoryA, ())
 PLATFORM_CALL(std::uint32_t, GetFileAttributesA, (std::string_view fileName))
+// SearchPathA along Windows' own search path (no path given): the full path of the first file or
+// folder of that name, `extension` added to a name without one; empty where none is.
+PLATFORM_CALL(std::string, SearchPathA, (std::string_view fileName, std::string_view extension))
 // IsWow64Process of this process: whether a 64-bit Windows runs it, a 32-bit program, under
 // WOW64. Looked up at run time: false where kernel32 has none (before XP SP2) or it fails.
 PLATFORM_CALL(bool, IsWow64Process, (bool& wow64))

@@ -18,6 +18,27 @@ void Start(const std::string& program, const std::string& arguments) {
   os::OS().WinExec(ProgramWord(program) + arguments, SW_SHOWNORMAL);
 }
 
+// The file that Windows starts for a command line's program word, or empty where it is none.
+std::string ProgramFileOf(const std::string& word) {
+  constexpr const char* kSeparators = "\\/:";
+  if (word.find_first_of(kSeparators) == std::string::npos) {
+    std::string found = os::OS().SearchPathA(word, ".exe");
+    return IsFile(found) ? found : "";
+  }
+  const std::size_t name = word.find_last_of(kSeparators) + 1;
+  std::string file = word.find('.', name) == std::string::npos ? word + ".exe" : word;
+  return IsFile(file) ? file : "";
+}
+
+// Whether the blank at `end` is inside a path rather than after a program: the word after it holds
+// a backslash, as the rest of "C:\Program Files\x" does after "C:\Program". A first argument that
+// is a relative path reads the same and ends no program either, the safe side.
+bool InsidePath(const std::string& line, std::size_t end) {
+  const std::size_t word = line.find_first_not_of(' ', end);
+  if (word == std::string::npos) return false;
+  return line.substr(word, line.find(' ', word) - word).find('\\') != std::string::npos;
+}
+
 }  // namespace
 
 std::string HelpFilePath() { return ProgramFolder() + "Dkthelp.hlp"; }
@@ -82,7 +103,10 @@ std::string QuotedProgramLine(const std::string& line) {
   if (line.starts_with('"')) return line;
   for (std::size_t end = line.size(); end != std::string::npos && end > 0;
        end = line.find_last_of(' ', end - 1)) {
-    if (IsFile(line.substr(0, end))) return Quoted(line.substr(0, end)) + line.substr(end);
+    // Of a run of blanks, the first ends the program.
+    if (line[end - 1] == ' ' || InsidePath(line, end)) continue;
+    std::string program = ProgramFileOf(line.substr(0, end));
+    if (!program.empty()) return Quoted(program) + line.substr(end);
   }
   return Quoted(line);
 }

@@ -40,8 +40,11 @@ std::string Quoted(const std::string& path);
 // otherwise end the word.
 std::string ProgramWord(const std::string& path);
 
-// A command line that begins with a program's path unquoted (as ComSpec may), with that path
-// quoted: the longest part before a blank, or the whole line, that names a file, the arguments
-// after it kept; a line that names no file is quoted whole. Windows would otherwise try each part
-// before a blank as a program of its own, "C:\Program.exe" first. A quoted line stays as it is.
+// A command line that begins with a program unquoted (as ComSpec may), with the program's file
+// quoted in its place, the arguments after it kept: of the whole line and each part before a
+// blank, the longest that names a program as Windows reads one, ".exe" added to a file name
+// without an extension and a bare name looked for along the search path. A blank after which the
+// line goes on with a path's next part ("Files\x" in "C:\Program Files\x") ends no program, and
+// a line that names none is quoted whole: Windows would otherwise try each part before a blank as
+// a program of its own, "C:\Program.exe" first. A quoted line stays as it is.
 std::string QuotedProgramLine(const std::string& line);

@@ -350,17 +350,20 @@ def test_display_settings_runs_the_control_panel_of_the_system_folder(wine, inst
     assert not records(wine.system_folder(), "control") or wine.bits == 32
 
 
-@pytest.mark.parametrize("planted, recorder, command_line", [
-    (["command.com", "cmd.exe"], "command", "C:\\windows\\system32\\command.com"),
-    # Wine has no command.com, nor has 64-bit Windows: the interpreter that ComSpec names.
-    (["cmd.exe"], "cmd", '"C:\\windows\\system32\\cmd.exe"'),
+@pytest.mark.parametrize("windows, planted, recorder, command_line", [
+    ("winxp", ["command.com", "cmd.exe"], "command", "C:\\windows\\system32\\command.com"),
+    # An XP whose command.com has gone: the interpreter that ComSpec names (Wine's cmd.exe).
+    ("winxp", ["cmd.exe"], "cmd", '"C:\\windows\\system32\\cmd.exe"'),
+    # Windows 7, whose command.com serves 16-bit programs alone: the interpreter of ComSpec.
+    ("win7", ["command.com", "cmd.exe"], "cmd", '"C:\\windows\\system32\\cmd.exe"'),
 ])
-def test_ms_dos_prompt_runs_command_com_of_the_system_folder_or_else_comspec(
-        wine, installed, planted, recorder, command_line):
+def test_ms_dos_prompt_runs_command_com_on_windows_nt_to_xp_and_else_comspec(
+        wine, installed, windows, planted, recorder, command_line):
     """On 64-bit Windows, whatever its 32-bit system folder holds, the native command interpreter
     of the system's own folder."""
     system = wine.system_folder()
     assert not (system / "command.com").exists()
+    wine.registry.add("HKCU\\Software\\Wine", "Version", windows)
     plant_decoys(installed)
     for name in planted:
         wine.install_system(RECORDER, name)
@@ -376,6 +379,26 @@ def test_ms_dos_prompt_runs_command_com_of_the_system_folder_or_else_comspec(
     assert not any(records(wine.system_folder(), name) for name in ["command", "cmd"]) \
         or wine.bits == 32
     assert not records(installed.parent, "command")
+
+
+@pytest.mark.parametrize("comspec", ["cmd.exe /k echo x", "C:\\windows\\system32\\cmd /k"])
+def test_a_comspec_with_arguments_starts_its_program_found_as_windows_finds_it(
+        wine, installed, comspec):
+    """The program of a bare name along the search path, ".exe" added to a name without one. On
+    64-bit Windows ComSpec is not read: the system's native interpreter."""
+    wine.registry.add(r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment",
+                      "ComSpec", comspec)
+    plant_decoys(installed)
+    system = system_program(wine, "cmd.exe")
+    arguments = comspec.split(" ", 1)[1]
+    command_line = ('"C:\\windows\\system32\\cmd.exe" ' + arguments if wine.bits == 32
+                    else native_path(wine, "cmd.exe"))
+    app = start_traced(wine, installed)
+    wine.display.key("alt+7")
+    assert wait_for(lambda: records(system, "cmd"), "the command interpreter") == [
+        ["cmdline", command_line], ["wow64", "0"]]
+    assert started(app) == [traced(command_line)]
+    assert not records(wine.system_folder(), "cmd") or wine.bits == 32
 
 
 def test_the_prompt_is_the_loader_of_the_systems_own_programs(wine, installed):

@@ -1,8 +1,6 @@
 """Alt+1 to Alt+7 from anywhere: the real Dusktray.exe under Wine, keys pressed on the Wine desktop
 and the requests read from Wine's relay trace or from a recorder program in the system folder."""
 
-from pathlib import Path
-
 import pytest
 
 from display import SCREEN, Rect
@@ -17,7 +15,7 @@ SCREEN_SAVER = "00000112,0000f140,00000000"
 @pytest.fixture
 def installed(installed, wine):
     """With a recorder in place of the prompt, and its requests traced."""
-    system_program(wine, prompt(wine))
+    system_program(wine, "cmd.exe")
     wine.set_relay(include=RELAYED, from_include=["dusktray"])
     return installed
 
@@ -32,14 +30,14 @@ def screen_savers(app):
 
 
 def prompt(wine):
-    """The program the prompt starts: command.com of the system folder on 32-bit Windows (where
-    Wine has none), the native cmd.exe on 64-bit Windows."""
-    return "cmd.exe" if wine.bits == 64 else "command.com"
+    """The command line of the prompt on the Windows 7 that Wine plays: the cmd.exe that ComSpec
+    names, its path quoted, on 32-bit Windows; the native one on 64-bit Windows."""
+    return '"C:\\windows\\system32\\cmd.exe"' if wine.bits == 32 else native_path(wine, "cmd.exe")
 
 
 def commands_started(wine):
     """The command lines the prompt's recorder was started with."""
-    log = wine.system_folder(native=True) / Path(prompt(wine)).with_suffix(".log")
+    log = wine.system_folder(native=True) / "cmd.log"
     lines = log.read_text().splitlines() if log.exists() else []
     return [line.split("\t", 1)[1] for line in lines if line.startswith("cmdline\t")]
 
@@ -66,8 +64,7 @@ def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(
     assert wait_for(lambda: app.calls("kernel32.SetSystemPowerState"), "the suspend") == [
         "ffffffff,ffffffff"]
     wine.display.key("alt+7")
-    assert wait_for(lambda: commands_started(wine), "the prompt") == [
-        native_path(wine, prompt(wine))]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [prompt(wine)]
     assert len(screen_savers(app)) == 1
 
 
@@ -89,8 +86,7 @@ def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
     wine.display.key("alt+3")
     holder.wait_output("hotkey")
     wine.display.key("alt+7")
-    assert wait_for(lambda: commands_started(wine), "the prompt") == [
-        native_path(wine, prompt(wine))]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [prompt(wine)]
     assert not confirmation_screen(wine)
     assert app.calls("user32.ExitWindowsEx") == []
 
@@ -101,8 +97,7 @@ def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     wine.display.key("alt+1", "alt+7")
     # The menu still works, and what it starts shows that the keys had their time.
     app.choose(PROMPT)
-    assert wait_for(lambda: commands_started(wine), "the prompt") == [
-        native_path(wine, prompt(wine))]
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [prompt(wine)]
     assert screen_savers(app) == []
     wine.display.key("alt+6")
     app.choose("Display Settings")

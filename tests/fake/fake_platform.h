@@ -108,10 +108,17 @@ class FakePlatform final : public platform::Platform {
       {"C:\\WINDOWS\\system32\\CONTROL.EXE", kArchive},
       {"C:\\WINDOWS\\system32\\command.com", kArchive},
       {"C:\\WINDOWS\\system32\\cmd.exe", kArchive}};
+  // The folders SearchPathA looks in, in order: as Windows' search path gives them, the program's,
+  // the system folder, the Windows folder (and PATH's, which the double leaves out). Folders are
+  // found as files are.
+  std::vector<std::string> searchPath{"C:\\Program Files\\Dusktray", "C:\\WINDOWS\\system32",
+                                      "C:\\WINDOWS"};
   // What GetVersion reports: Windows 2000 (5.0, build 2195), whose WinHelp opens the help file.
   // user32 follows it: ChangeWindowMessageFilter from Vista on, ChangeWindowMessageFilterEx from
   // Windows 7 on.
   platform::Version windowsVersion = platform::Version(5, 0, 2195);
+  // GetVersion's top bit: Windows 95, 98 or Me, which report no build number there.
+  bool windows9x = false;
   // shell32's DllGetVersion: Windows 2000's; none, as before 4.71.
   std::optional<platform::Version> shellVersion = platform::Version(5, 0, 3900);
   // GetPwrCapabilities' sleep states; none: the call is missing or fails.

@@ -127,6 +127,16 @@ std::uint32_t FakePlatform::GetFileAttributesA(std::string_view fileName) {
   return found == fileAttributes.end() ? INVALID_FILE_ATTRIBUTES : found->second;
 }
 
+std::string FakePlatform::SearchPathA(std::string_view fileName, std::string_view extension) {
+  Record(Call("SearchPathA", Quoted(fileName), Quoted(extension)));
+  std::string name(fileName);
+  if (name.find('.') == std::string::npos) name += extension;
+  for (const std::string& folder : searchPath) {
+    if (fileAttributes.contains(folder + "\\" + name)) return folder + "\\" + name;
+  }
+  return {};
+}
+
 bool FakePlatform::IsWow64Process(bool& answer) {
   Record(Call("IsWow64Process"));
   if (!wow64) return false;
@@ -148,8 +158,8 @@ bool FakePlatform::Wow64RevertWow64FsRedirection(void* oldValue) {
 
 std::uint32_t FakePlatform::GetVersion() {
   Record(Call("GetVersion"));
-  return windowsVersion.dwMajorVersion | windowsVersion.dwMinorVersion << 8 |
-         windowsVersion.dwBuildNumber << 16;
+  const std::uint32_t version = windowsVersion.dwMajorVersion | windowsVersion.dwMinorVersion << 8;
+  return windows9x ? version | 0x80000000 : version | windowsVersion.dwBuildNumber << 16;
 }
 
 bool FakePlatform::DllGetVersion(std::string_view dll, platform::Version& version) {

@@ -229,12 +229,150 @@ TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
   Exit();
 }
 
+// --- MS-DOS Prompt ---
+
+// On each Windows as it ships, the one prompt it starts: command.com of the system folder on
+// Windows NT to XP and Server 2003, whatever the folder holds elsewhere; the command interpreter
+// that ComSpec names on 9x (its command.com, in the Windows folder) and on the 32-bit Windows from
+// Vista on, whose system folder keeps a command.com for 16-bit programs; the system's native
+// cmd.exe on 64-bit Windows, XP x64's with the redirection off for the start.
+struct WindowsPrompt {
+  const char* name;
+  platform::Version version;
+  bool windows9x;
+  std::optional<bool> wow64;  // IsWow64Process's answer; none: kernel32 has none
+  std::string windowsFolder;
+  std::vector<std::string> files;  // in the Windows folder
+  std::string comspec;
+  std::vector<std::string> started;
+};
+
+void PrintTo(const WindowsPrompt& windows, std::ostream* out) { *out << windows.name; }
+
+class WindowsPromptTest : public CommandTest, public testing::WithParamInterface<WindowsPrompt> {};
+
+TEST_P(WindowsPromptTest, MsDosPromptStartsThePromptOfTheWindowsThatRuns) {
+  const WindowsPrompt& windows = GetParam();
+  os.windowsVersion = windows.version;
+  os.windows9x = windows.windows9x;
+  os.wow64 = windows.wow64;
+  os.systemDirectory = windows.windowsFolder + (windows.windows9x ? "\\SYSTEM" : "\\system32");
+  os.searchPath = {"C:\\Program Files\\Dusktray", os.systemDirectory, windows.windowsFolder};
+  os.fileAttributes.clear();
+  for (const std::string& file : windows.files) {
+    os.fileAttributes[windows.windowsFolder + "\\" + file] = fake::FakePlatform::kArchive;
+  }
+  os.environment["ComSpec"] = windows.windowsFolder + "\\" + windows.comspec;
+  Start();
+  os.ClearCalls();
+  Choose({kPromptItem});
+  EXPECT_EQ(
+      os.CallsTo({"Wow64DisableWow64FsRedirection", "WinExec", "Wow64RevertWow64FsRedirection"}),
+      windows.started);
+  Exit();
+}
+
+const std::vector<std::string> k9xFiles = {"COMMAND.COM", "SYSTEM\\CONTROL.EXE"};
+const std::vector<std::string> kNtFiles = {"system32\\command.com", "system32\\cmd.exe",
+                                           "system32\\CONTROL.EXE"};
+// 64-bit Windows: the 32-bit programs in the system folder (SysWOW64), the native ones through
+// Sysnative from Vista on.
+const std::vector<std::string> kWow64Files = {"system32\\cmd.exe", "system32\\CONTROL.EXE"};
+const std::vector<std::string> kSysnativeFiles = {"system32\\cmd.exe", "system32\\CONTROL.EXE",
+                                                  "Sysnative\\cmd.exe", "Sysnative\\CONTROL.EXE"};
+const std::vector<std::string> kNativeCmdStarted = {WinExecCall("C:\\Windows\\Sysnative\\cmd.exe")};
+const std::vector<std::string> kCmdStarted = {
+    WinExecCall(Quoted("C:\\Windows\\system32\\cmd.exe"))};
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowsPromptTest,
+    testing::Values(
+        WindowsPrompt{"Windows95",
+                      platform::Version(4, 0, 950),
+                      true,
+                      std::nullopt,
+                      "C:\\WINDOWS",
+                      k9xFiles,
+                      "COMMAND.COM",
+                      {WinExecCall(Quoted("C:\\WINDOWS\\COMMAND.COM"))}},
+        WindowsPrompt{"Windows98",
+                      platform::Version(4, 10, 1998),
+                      true,
+                      std::nullopt,
+                      "C:\\WINDOWS",
+                      k9xFiles,
+                      "COMMAND.COM",
+                      {WinExecCall(Quoted("C:\\WINDOWS\\COMMAND.COM"))}},
+        WindowsPrompt{"WindowsMe",
+                      platform::Version(4, 90, 3000),
+                      true,
+                      std::nullopt,
+                      "C:\\WINDOWS",
+                      k9xFiles,
+                      "COMMAND.COM",
+                      {WinExecCall(Quoted("C:\\WINDOWS\\COMMAND.COM"))}},
+        WindowsPrompt{"WindowsNt4",
+                      platform::Version(4, 0, 1381),
+                      false,
+                      std::nullopt,
+                      "C:\\WINNT",
+                      kNtFiles,
+                      "system32\\cmd.exe",
+                      {WinExecCall("C:\\WINNT\\system32\\command.com")}},
+        WindowsPrompt{"Windows2000",
+                      platform::Version(5, 0, 2195),
+                      false,
+                      std::nullopt,
+                      "C:\\WINNT",
+                      kNtFiles,
+                      "system32\\cmd.exe",
+                      {WinExecCall("C:\\WINNT\\system32\\command.com")}},
+        WindowsPrompt{"WindowsXp",
+                      platform::Version(5, 1, 2600),
+                      false,
+                      false,
+                      "C:\\WINDOWS",
+                      kNtFiles,
+                      "system32\\cmd.exe",
+                      {WinExecCall("C:\\WINDOWS\\system32\\command.com")}},
+        WindowsPrompt{"Server2003",
+                      platform::Version(5, 2, 3790),
+                      false,
+                      false,
+                      "C:\\WINDOWS",
+                      kNtFiles,
+                      "system32\\cmd.exe",
+                      {WinExecCall("C:\\WINDOWS\\system32\\command.com")}},
+        WindowsPrompt{
+            "WindowsXpX64",
+            platform::Version(5, 2, 3790),
+            false,
+            true,
+            "C:\\WINDOWS",
+            kWow64Files,
+            "system32\\cmd.exe",
+            {Call("Wow64DisableWow64FsRedirection"), WinExecCall("C:\\WINDOWS\\system32\\cmd.exe"),
+             Call("Wow64RevertWow64FsRedirection", fake::FakePlatform::kRedirection)}},
+        WindowsPrompt{"Vista32", platform::Version(6, 0, 6000), false, false, "C:\\Windows",
+                      kNtFiles, "system32\\cmd.exe", kCmdStarted},
+        WindowsPrompt{"Windows7_32", platform::Version(6, 1, 7601), false, false, "C:\\Windows",
+                      kNtFiles, "system32\\cmd.exe", kCmdStarted},
+        WindowsPrompt{"Windows10_32", platform::Version(10, 0, 19045), false, false, "C:\\Windows",
+                      kNtFiles, "system32\\cmd.exe", kCmdStarted},
+        WindowsPrompt{"Vista64", platform::Version(6, 0, 6000), false, true, "C:\\Windows",
+                      kSysnativeFiles, "system32\\cmd.exe", kNativeCmdStarted},
+        WindowsPrompt{"Windows7_64", platform::Version(6, 1, 7601), false, true, "C:\\Windows",
+                      kSysnativeFiles, "system32\\cmd.exe", kNativeCmdStarted},
+        WindowsPrompt{"Windows10_64", platform::Version(10, 0, 19045), false, true, "C:\\Windows",
+                      kSysnativeFiles, "system32\\cmd.exe", kNativeCmdStarted}),
+    testing::PrintToStringParamName());
+
+// Windows NT to XP: command.com of the system folder where it is there.
 struct Prompt {
   const char* name;
   std::string systemDirectory;
   std::optional<std::uint32_t> commandCom;  // its attributes; none: there is no command.com
   std::optional<std::string> comspec;
-  std::vector<std::string> files;  // that exist besides command.com
   std::vector<std::string> calls;
 };
 
@@ -245,12 +383,9 @@ class PromptTest : public CommandTest, public testing::WithParamInterface<Prompt
 TEST_P(PromptTest, MsDosPromptRunsCommandComOfTheSystemFolderOrElseComSpec) {
   const Prompt& prompt = GetParam();
   os.systemDirectory = prompt.systemDirectory;
-  os.fileAttributes.clear();
+  os.fileAttributes = {{"C:\\WINDOWS\\system32\\cmd.exe", fake::FakePlatform::kArchive}};
   if (prompt.commandCom) {
     os.fileAttributes[prompt.systemDirectory + "\\command.com"] = *prompt.commandCom;
-  }
-  for (const std::string& file : prompt.files) {
-    os.fileAttributes[file] = fake::FakePlatform::kArchive;
   }
   os.environment.erase("ComSpec");
   if (prompt.comspec) os.environment["ComSpec"] = *prompt.comspec;
@@ -266,102 +401,129 @@ const std::string kCommandComAttributes = Attributes("C:\\WINDOWS\\system32\\com
 const std::string kComSpec = Call("GetEnvironmentVariableA", Quoted("ComSpec"));
 const std::string kCmd = "C:\\WINDOWS\\system32\\cmd.exe";
 const std::string kCmdExe = WinExecCall(Quoted(kCmd));
-const std::string kShell = "C:\\Program Files\\Some Shell\\shell.exe";
 
-// Where there is no command.com: ComSpec, each part before a blank looked at as a file, the
-// longest first, and then the command line run.
-std::vector<std::string> ComSpecRun(const std::vector<std::string>& looked,
-                                    const std::string& run) {
-  std::vector<std::string> calls = {kCommandComAttributes, kComSpec};
-  for (const std::string& part : looked) calls.push_back(Attributes(part));
-  calls.push_back(WinExecCall(run));
-  return calls;
-}
-
-const Prompt kPrompts[] = {
-    // 32-bit Windows.
-    Prompt{"CommandCom",
-           "C:\\WINDOWS\\system32",
-           fake::FakePlatform::kArchive,
-           kCmd,
-           {kCmd},
-           {kCommandComAttributes, kCommandCom}},
-    Prompt{"CommandComOfAnotherFolder",
-           "D:\\My Windows\\system32",
-           fake::FakePlatform::kArchive,
-           std::nullopt,
-           {},
-           {Attributes("D:\\My Windows\\system32\\command.com"),
-            WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
-    // 64-bit Windows has none: ComSpec, its program's path quoted.
-    Prompt{"NoCommandCom",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           kCmd,
-           {kCmd},
-           ComSpecRun({kCmd}, Quoted(kCmd))},
-    // A folder of that name is no program.
-    Prompt{"FolderNamedCommandCom",
-           "C:\\WINDOWS\\system32",
-           FILE_ATTRIBUTE_DIRECTORY,
-           kCmd,
-           {kCmd},
-           ComSpecRun({kCmd}, Quoted(kCmd))},
-    // Without either, nothing is started.
-    Prompt{"NeitherCommandComNorComSpec",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           std::nullopt,
-           {},
-           {kCommandComAttributes, kComSpec}},
-    // Without the system folder, no command.com of the current drive's root.
-    Prompt{"NoSystemFolder",
-           "",
-           fake::FakePlatform::kArchive,
-           kCmd,
-           {kCmd},
-           {kComSpec, Attributes(kCmd), kCmdExe}},
-    // A ComSpec quoted already is run as it stands.
-    Prompt{"QuotedComSpec",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           "\"C:\\Program Files\\Shell\\sh.exe\"",
-           {},
-           {kCommandComAttributes, kComSpec, WinExecCall("\"C:\\Program Files\\Shell\\sh.exe\"")}},
-    // Arguments after the program: the program's path is quoted, the arguments kept.
-    Prompt{"ComSpecWithArguments",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           kCmd + " /k prompt $g",
-           {kCmd},
-           ComSpecRun({kCmd + " /k prompt $g", kCmd + " /k prompt", kCmd + " /k", kCmd},
-                      Quoted(kCmd) + " /k prompt $g")},
-    // A blank in the program's path and arguments after it: the path whole, quoted, where
-    // unquoted "C:\Program.exe" would run first.
-    Prompt{"BlankInThePathWithArguments",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           kShell + " /x",
-           {kShell, "C:\\Program.exe"},
-           ComSpecRun({kShell + " /x", kShell}, Quoted(kShell) + " /x")},
-    // Its program gone: no shorter part is run in its place, the line is quoted whole.
-    Prompt{"ProgramGone",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           kShell + " /x",
-           {"C:\\Program.exe"},
-           ComSpecRun({kShell + " /x", kShell, "C:\\Program Files\\Some", "C:\\Program"},
-                      Quoted(kShell + " /x"))},
-    // Naming no file at all, a bare name with arguments: quoted whole, never split.
-    Prompt{"NoFileAtAll",
-           "C:\\WINDOWS\\system32",
-           std::nullopt,
-           "cmd.exe /k",
-           {},
-           ComSpecRun({"cmd.exe /k", "cmd.exe"}, Quoted("cmd.exe /k"))}};
+const Prompt kPrompts[] = {Prompt{"CommandCom",
+                                  "C:\\WINDOWS\\system32",
+                                  fake::FakePlatform::kArchive,
+                                  kCmd,
+                                  {kCommandComAttributes, kCommandCom}},
+                           Prompt{"CommandComOfAnotherFolder",
+                                  "D:\\My Windows\\system32",
+                                  fake::FakePlatform::kArchive,
+                                  std::nullopt,
+                                  {Attributes("D:\\My Windows\\system32\\command.com"),
+                                   WinExecCall(Quoted("D:\\My Windows\\system32\\command.com"))}},
+                           // Removed: ComSpec, its program's path quoted.
+                           Prompt{"NoCommandCom",
+                                  "C:\\WINDOWS\\system32",
+                                  std::nullopt,
+                                  kCmd,
+                                  {kCommandComAttributes, kComSpec, Attributes(kCmd), kCmdExe}},
+                           // A folder of that name is no program.
+                           Prompt{"FolderNamedCommandCom",
+                                  "C:\\WINDOWS\\system32",
+                                  FILE_ATTRIBUTE_DIRECTORY,
+                                  kCmd,
+                                  {kCommandComAttributes, kComSpec, Attributes(kCmd), kCmdExe}},
+                           // Without either, nothing is started.
+                           Prompt{"NeitherCommandComNorComSpec",
+                                  "C:\\WINDOWS\\system32",
+                                  std::nullopt,
+                                  std::nullopt,
+                                  {kCommandComAttributes, kComSpec}},
+                           // Without the system folder, no command.com of the current drive's root.
+                           Prompt{"NoSystemFolder",
+                                  "",
+                                  fake::FakePlatform::kArchive,
+                                  kCmd,
+                                  {kComSpec, Attributes(kCmd), kCmdExe}}};
 
 INSTANTIATE_TEST_SUITE_P(Table, PromptTest, testing::ValuesIn(kPrompts),
                          testing::PrintToStringParamName());
+
+// The command interpreter that ComSpec names, on Windows 7: its program found as Windows finds a
+// command line's, and quoted, the arguments kept; never a part of a path that goes on after a
+// blank, and nothing at all where the line names no program.
+struct ComSpecCase {
+  const char* name;
+  std::optional<std::string> comspec;
+  std::vector<std::string> files;  // besides the system folder's cmd.exe
+  std::optional<std::string> started;
+};
+
+void PrintTo(const ComSpecCase& comspec, std::ostream* out) { *out << comspec.name; }
+
+class ComSpecTest : public CommandTest, public testing::WithParamInterface<ComSpecCase> {};
+
+TEST_P(ComSpecTest, MsDosPromptStartsTheProgramComSpecNames) {
+  const ComSpecCase& comspec = GetParam();
+  os.windowsVersion = platform::Version(6, 1, 7601);
+  os.fileAttributes = {{kCmd, fake::FakePlatform::kArchive}};
+  for (const std::string& file : comspec.files) {
+    os.fileAttributes[file] =
+        file.ends_with("\\") ? FILE_ATTRIBUTE_DIRECTORY : fake::FakePlatform::kArchive;
+  }
+  os.environment.erase("ComSpec");
+  if (comspec.comspec) os.environment["ComSpec"] = *comspec.comspec;
+  Start();
+  os.ClearCalls();
+  Choose({kPromptItem});
+  std::vector<std::string> started;
+  if (comspec.started) started.push_back(WinExecCall(*comspec.started));
+  EXPECT_EQ(os.CallsTo({"WinExec"}), started);
+  Exit();
+}
+
+const std::string kShell = "C:\\Program Files\\Some Shell\\shell.exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ComSpecTest,
+    testing::Values(
+        ComSpecCase{"ProgramPath", kCmd, {}, Quoted(kCmd)},
+        ComSpecCase{"NoComSpec", std::nullopt, {}, std::nullopt},
+        // A quoted one is run as it stands.
+        ComSpecCase{"Quoted",
+                    "\"C:\\Program Files\\Shell\\sh.exe\" /x",
+                    {},
+                    "\"C:\\Program Files\\Shell\\sh.exe\" /x"},
+        ComSpecCase{"Arguments", kCmd + " /k prompt $g", {}, Quoted(kCmd) + " /k prompt $g"},
+        // A bare name along the search path; ".exe" where the name has no extension.
+        ComSpecCase{"BareName", "cmd.exe /k echo x", {}, Quoted(kCmd) + " /k echo x"},
+        ComSpecCase{"BareNameWithoutExtension", "cmd /k", {}, Quoted(kCmd) + " /k"},
+        ComSpecCase{
+            "PathWithoutExtension", "C:\\WINDOWS\\system32\\cmd /k", {}, Quoted(kCmd) + " /k"},
+        // Another extension is kept, none added.
+        ComSpecCase{"OtherExtension",
+                    "C:\\Tools\\4dos.com /e",
+                    {"C:\\Tools\\4dos.com", "C:\\Tools\\4dos.com.exe"},
+                    "\"C:\\Tools\\4dos.com\" /e"},
+        // Found along the search path, a folder is no program.
+        ComSpecCase{"BareNameOfAFolder", "shell /k", {"C:\\WINDOWS\\shell.exe\\"}, "\"shell /k\""},
+        ComSpecCase{"BareNameNowhere", "sh.exe /k", {}, "\"sh.exe /k\""},
+        // A blank in the program's path: the path whole, quoted, where unquoted
+        // "C:\Program.exe" would run first.
+        ComSpecCase{
+            "BlankInThePath", kShell + " /x", {kShell, "C:\\Program.exe"}, Quoted(kShell) + " /x"},
+        ComSpecCase{"BlankInThePathWithoutExtension",
+                    "C:\\Program Files\\Some Shell\\shell /x",
+                    {kShell, "C:\\Program.exe"},
+                    Quoted(kShell) + " /x"},
+        // Its program gone: no part of its path that a program's name begins is run instead,
+        // the line is quoted whole.
+        ComSpecCase{"ProgramGone",
+                    kShell + " /x",
+                    {"C:\\Program.exe", "C:\\Program Files\\Some.exe"},
+                    Quoted(kShell + " /x")},
+        ComSpecCase{"ProgramGoneWithoutExtension",
+                    "C:\\Program Files\\Some Shell\\shell",
+                    {"C:\\Program.exe", "C:\\Program Files\\Some.exe"},
+                    "\"C:\\Program Files\\Some Shell\\shell\""},
+        // A blank within the program's own name: the part before it is a program of its own.
+        ComSpecCase{"BlankInTheName",
+                    "C:\\Tools\\my shell.exe /x",
+                    {"C:\\Tools\\my.exe"},
+                    "\"C:\\Tools\\my.exe\" shell.exe /x"}),
+    testing::PrintToStringParamName());
 
 // --- The system's own programs on 64-bit Windows ---
 

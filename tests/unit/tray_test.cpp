@@ -379,15 +379,114 @@ TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
   Exit();
 }
 
+// One act of the user, one menu, whatever the shell confirmed: a shell that took version 3
+// without saying so follows the right button's release with WM_CONTEXTMENU.
+TEST_P(TimeOutTest, EachRightClickAndEachMenuKeyOpensOneMenu) {
+  Start();
+  for (const char* act : {"the first right click", "the next one"}) {
+    os.ClearCalls();
+    os.TrayMouse(WM_RBUTTONUP);
+    os.DismissMenu();
+    os.Settle();
+    EXPECT_EQ(os.WaitingIn(), "WaitMessage") << act;
+    EXPECT_EQ(os.CallsTo({"TrackPopupMenu"}), std::vector{MenuAt(900, 740)}) << act;
+  }
+  os.ClearCalls();
+  os.TrayKey(WM_CONTEXTMENU);
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  EXPECT_EQ(os.CallsTo({"TrackPopupMenu"}).size(), 1u);
+  Exit();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shells, TimeOutTest,
-    testing::Values(TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
+    testing::Values(TimeOutCase{"Windows2000Always", Version(5, 0, 2195), Version(5, 0, 3900),
+                                fake::FakePlatform::Failing::kForGood},
+                    TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
                     TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
                                 fake::FakePlatform::Failing::kForGood},
                     TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},
                     TimeOutCase{"Windows10Always", Version(10, 0, 19045), Version(10, 0, 19041),
                                 fake::FakePlatform::Failing::kForGood}),
     testing::PrintToStringParamName());
+
+// XP's shell took version 3 though both of its answers timed out, and the user's first act is a
+// right click: the icon, still in version 0 as far as it knows, opens the menu on the release,
+// and the WM_CONTEXTMENU the shell sends after it, however late it comes, is the same act's.
+enum class ContextMenuComes { WithTheRelease, WhileTheMenuIsOpen, AfterTheMenu };
+
+void PrintTo(ContextMenuComes when, std::ostream* out) {
+  *out << (when == ContextMenuComes::WithTheRelease       ? "WithTheRelease"
+           : when == ContextMenuComes::WhileTheMenuIsOpen ? "WhileTheMenuIsOpen"
+                                                          : "AfterTheMenu");
+}
+
+class FirstRightClickTest : public ProgramTest,
+                            public testing::WithParamInterface<ContextMenuComes> {
+ protected:
+  void SetUp() override {
+    os.windowsVersion = Version(5, 1, 2600);
+    os.shellVersion = Version(6, 0, 2900);
+    os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
+                              fake::FakePlatform::Failing(0));
+  }
+  // A notification in version 3, as the shell posts it.
+  void Notify(std::uint32_t event) { os.Post(os.Handle(kIconWindow), WM_USER + 1, 1, event); }
+  std::vector<std::string> Menus() const { return os.CallsTo({"TrackPopupMenu"}); }
+};
+
+TEST_P(FirstRightClickTest, OpensOneMenuAndTheShellsVersionHoldsFromThenOn) {
+  Start();
+  ASSERT_EQ(os.TrayIcons().begin()->second.uVersion, NOTIFYICON_VERSION);
+  os.ClearCalls();
+  Notify(fake::WM_RBUTTONDOWN);
+  if (GetParam() == ContextMenuComes::WithTheRelease) {
+    os.TrayMouse(WM_RBUTTONUP);
+  } else {
+    Notify(WM_RBUTTONUP);
+  }
+  os.Settle();
+  ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  if (GetParam() == ContextMenuComes::WhileTheMenuIsOpen) {
+    Notify(WM_CONTEXTMENU);
+    os.Settle();
+    ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  }
+  os.DismissMenu();
+  if (GetParam() == ContextMenuComes::AfterTheMenu) Notify(WM_CONTEXTMENU);
+  os.Settle();
+  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
+  EXPECT_EQ(Menus(), std::vector{MenuAt(900, 740)});
+
+  // Version 3 from then on: the menu comes with WM_CONTEXTMENU, not with the release.
+  os.ClearCalls();
+  Notify(fake::WM_RBUTTONDOWN);
+  Notify(WM_RBUTTONUP);
+  os.Settle();
+  EXPECT_TRUE(Menus().empty());
+  Notify(WM_CONTEXTMENU);
+  os.Settle();
+  ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
+  os.DismissMenu();
+  os.Settle();
+  EXPECT_EQ(Menus(), std::vector{MenuAt(900, 740)});
+  // The menu key's WM_CONTEXTMENU comes alone.
+  os.ClearCalls();
+  os.TrayKey(WM_CONTEXTMENU);
+  os.ChooseMenu({"Display Settings"});
+  os.Settle();
+  EXPECT_EQ(Menus(), std::vector{MenuAt(900, 740)});
+  EXPECT_EQ(os.CallsTo({"WinExec"}), std::vector{kDisplaySettings});
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FirstRightClickTest,
+                         testing::Values(ContextMenuComes::WithTheRelease,
+                                         ContextMenuComes::WhileTheMenuIsOpen,
+                                         ContextMenuComes::AfterTheMenu),
+                         testing::PrintToStringParamName());
 
 // --- The keyboard on the icon ---
 

@@ -11,7 +11,8 @@
 //   (SetWindowLongPtrA, GetWindowLongPtrA). A window of a system class is subclassed once made
 //   (SetWindowLongPtrA), and its procedure passes what the WindowProc does not answer to the
 //   class's (GetWindowLongPtrA, GetClassLongPtrA, CallWindowProcA).
-// - GetEnvironmentVariableA and GetSystemDirectoryA are made twice: for the size, then the text.
+// - GetEnvironmentVariableA, GetSystemDirectoryA and SearchPathA are made twice: for the size,
+//   then the text.
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, IsWow64Process, Wow64DisableWow64FsRedirection and its revert,
 //   ChangeWindowMessageFilterEx and ChangeWindowMessageFilter, EnumDisplayMonitors and

@@ -37,6 +37,16 @@ std::uint32_t Win32Platform::GetFileAttributesA(std::string_view fileName) {
   return ::GetFileAttributesA(ZeroTerminated(fileName).c_str());
 }
 
+std::string Win32Platform::SearchPathA(std::string_view fileName, std::string_view extension) {
+  std::string name = ZeroTerminated(fileName);
+  std::string added = ZeroTerminated(extension);
+  DWORD size = ::SearchPathA(nullptr, name.c_str(), added.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::vector<char> buffer(size);
+  DWORD length = ::SearchPathA(nullptr, name.c_str(), added.c_str(), size, buffer.data(), nullptr);
+  return std::string(buffer.data(), length < size ? length : 0);
+}
+
 bool Win32Platform::IsWow64Process(bool& wow64) {
   using IsWow64 = BOOL(WINAPI*)(HANDLE, PBOOL);
   static const auto isWow64 = LoadSystemProc<IsWow64>("kernel32.dll", "IsWow64Process");

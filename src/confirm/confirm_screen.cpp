@@ -199,6 +199,13 @@ void TForm3::FormShow(TObject*) {
 
 void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
 
+// Windows suggests a rectangle for the monitor that holds most of the screen: taken, it would
+// shrink the screen to that monitor.
+std::intptr_t TForm3::Dispatch(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message == WM_DPICHANGED) return 0;
+  return TForm::Dispatch(message, wParam, lParam);
+}
+
 // The button has set the modal result to 1 already. Every test is made, on the title as it is
 // now; the titles differ, so at most one request goes out.
 void TForm3::Button1Click(TObject*) {

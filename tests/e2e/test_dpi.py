@@ -69,8 +69,8 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_per_monitor_v2_aw
     # Windows reads dpiAware alone, exactly "true" (system-aware): "true/pm" would claim the first
     # per-monitor awareness there, which nothing of the program answers.
     [settings] = root.iter("{urn:schemas-microsoft-com:asm.v3}windowsSettings")
-    assert [(e.tag, e.text) for e in settings] == [(DPI_AWARE, "true"),
-                                                    (DPI_AWARENESS, "PerMonitorV2")]
+    assert [(e.tag, e.text) for e in settings] == [
+        (DPI_AWARE, "true"), (DPI_AWARENESS, "PerMonitorV2")]
 
     identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
     assert [identity.attrib for identity in identities] == [{

@@ -354,8 +354,7 @@ static int dpi_changed(char** args) {
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
   if (!process) return 1;
   void* remote = VirtualAllocEx(process, NULL, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
-  BOOL written =
-      remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, NULL);
+  BOOL written = remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, NULL);
   if (written) SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), (LPARAM)remote);
   if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   CloseHandle(process);

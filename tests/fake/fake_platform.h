@@ -245,6 +245,9 @@ class FakePlatform final : public platform::Platform {
   // The window has come to a monitor of another scale, or its monitor's scale changed: Windows
   // draws it at `dpi` from now on and sends it WM_DPICHANGED with the rectangle it suggests.
   void ChangeDpi(platform::Hwnd hwnd, int dpi, platform::Rect suggested);
+  // The user changed the monitors' scales to these DPIs (as monitorDpis): Windows draws each
+  // top-level window of the program at its monitor's from now on, and sends nothing by itself.
+  void ScaleMonitors(std::vector<int> dpis);
   // A screen reader asks the window for its client area's object (WM_GETOBJECT for
   // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got.
   void ReadAccessible(platform::Hwnd hwnd);

@@ -74,6 +74,17 @@ void FakePlatform::ChangeDpi(Hwnd hwnd, int dpi, platform::Rect suggested) {
   });
 }
 
+void FakePlatform::ScaleMonitors(std::vector<int> dpis) {
+  Do([this, dpis] {
+    monitorDpis = dpis;
+    if (systemAware || perMonitorCallsMissing) return;
+    for (auto& [hwnd, window] : windows_) {
+      const platform::WindowParams& at = window.params;
+      if (TopLevel(window)) window.dpi = MonitorDpi({at.x + at.width / 2, at.y + at.height / 2});
+    }
+  });
+}
+
 int FakePlatform::MonitorDpi(platform::Point at) const {
   const std::vector<platform::Rect> monitors = Monitors();
   std::size_t holding = 0;

@@ -65,12 +65,13 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_per_monitor_v2_aw
     root = manifest(dusktray_exe)
     names = {element.tag.split("}")[-1] for element in root.iter()}
     assert not names & {"trustInfo", "requestedExecutionLevel"}, "a level turns virtualization off"
-    # Windows 10 1703 and later read dpiAwareness, whose first value they know wins; every older
-    # Windows reads dpiAware alone, exactly "true" (system-aware): "true/pm" would claim the first
-    # per-monitor awareness there, which nothing of the program answers.
+    # Windows 10 1607 and later read dpiAwareness, the first of its values that they know: 1607,
+    # which knows no version 2, the system-aware one. Every older Windows reads dpiAware alone,
+    # exactly "true" (system-aware): "true/pm" would claim the first per-monitor awareness there,
+    # which nothing of the program answers.
     [settings] = root.iter("{urn:schemas-microsoft-com:asm.v3}windowsSettings")
     assert [(e.tag, e.text) for e in settings] == [
-        (DPI_AWARE, "true"), (DPI_AWARENESS, "PerMonitorV2")]
+        (DPI_AWARE, "true"), (DPI_AWARENESS, "PerMonitorV2, System")]
 
     identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
     assert [identity.attrib for identity in identities] == [{

@@ -16,13 +16,10 @@ TAboutBox* AboutBox = nullptr;
 // also writes them into the version record and the installer.
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
-  // The image takes the large icon's size, scaled with the screen's density like the rest.
-  platform::Hicon programIcon = LoadMainIcon(TIconSize::Large);
   Caption = "About Dusktray";
   BorderStyle = bsDialog;
   Position = poScreenCenter;
   Color = clBtnFace;
-  Icon = programIcon;
   SetFont({.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText});
   SetClientSize(337, 175);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -35,13 +32,15 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, "TAboutBox") {
                        .Color = clBtnFace,
                        .TabOrder = 0});
   // A screen reader calls both pictures by the program's name: the icon stands for the program,
-  // and the logo shows its name.
+  // and the logo shows its name. The image takes the large icon's size at the dialog's density,
+  // and it is the dialog's own icon too.
   ProgramIcon = new TImage(this, Panel1,
                            {.Bounds = {8, 8, 32, 32},
                             .AutoSize = true,
                             .Stretch = true,
-                            .Icon = programIcon,
+                            .MainIcon = TIconSize::Large,
                             .AccessibleName = "Dusktray"});
+  Icon = ProgramIcon->Picture.Icon();
   Image1 = new TImage(this, Panel1,
                       {.Bounds = {48, 8, 114, 26},
                        .AutoSize = true,

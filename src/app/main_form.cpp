@@ -28,7 +28,7 @@ TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
 
   TrayIcon1 = new forms::TTrayIcon(this);
   // The notification area shows the small icon; the frame drawn for it stays sharp there.
-  TrayIcon1->Icon = forms::LoadMainIcon(forms::TIconSize::Small);
+  TrayIcon1->MainIcon = true;
   TrayIcon1->ToolTip = "Dusktray";
   TrayIcon1->OnClick = [this](TObject* Sender) { TrayIcon1Click(Sender); };
   TrayIcon1->PopupMenu = PopupMenu1;

@@ -193,11 +193,39 @@ void TForm3::SetTitle(const std::string& title) {
 // Over one monitor the maximised window fills it at whatever size it has now, so only the count
 // of monitors is read again.
 void TForm3::FormShow(TObject*) {
+  ScaleToPrimaryMonitor();
   Cover(CoveredDesk(TRect{0, 0, Width(), Height()}));
   SetFocus();
 }
 
+// The panel is at the scale of the primary monitor, which holds it, whichever monitors the desk
+// has beside it: laid out anew from its design at the primary monitor's corner, while the window
+// and the picture keep their places on the desk. Where Windows tells no monitor's scale, the
+// screen keeps the system's.
+void TForm3::ScaleToPrimaryMonitor() {
+  std::uint32_t dpi = 0;
+  if (!os::OS().GetDpiForMonitor({0, 0}, dpi) || static_cast<int>(dpi) == PixelsPerInch) return;
+  const TRect window = BoundsRect();
+  const TRect picture = Image2->BoundsRect();
+  ScaleTo(static_cast<int>(dpi));
+  SetBounds(window.left, window.top, window.Width(), window.Height());
+  Image2->SetBounds(picture.left, picture.top, picture.Width(), picture.Height());
+  Panel1->SetBounds(Panel1->Left() - window.left, Panel1->Top() - window.top, Panel1->Width(),
+                    Panel1->Height());
+}
+
 void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
+
+// Windows suggests a rectangle for the monitor that holds most of the screen: taken, it would
+// shrink the screen to that monitor.
+// The primary monitor's scale may be what changed: the panel follows it.
+std::intptr_t TForm3::Dispatch(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message == WM_DPICHANGED) {
+    if (Visible()) ScaleToPrimaryMonitor();
+    return 0;
+  }
+  return TForm::Dispatch(message, wParam, lParam);
+}
 
 // The button has set the modal result to 1 already. Every test is made, on the title as it is
 // now; the titles differ, so at most one request goes out.

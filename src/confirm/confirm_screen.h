@@ -56,9 +56,16 @@ class TForm3 : public forms::TForm {
 
  protected:
   void ChooseColors(bool highContrast) override;
+  // The screen lies over every monitor: FormShow lays its panel out at the primary monitor's
+  // scale instead.
+  int DensityToShow(platform::Point) override { return PixelsPerInch; }
+  // It keeps covering the whole desk, wherever Windows would place it.
+  std::intptr_t Dispatch(std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) override;
 
  private:
   void Cover(const Desk& desk);
+  void ScaleToPrimaryMonitor();
 };
 
 extern TForm3* Form3;

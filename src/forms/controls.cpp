@@ -32,7 +32,7 @@ int MulDiv(int number, int numerator, int denominator) {
 // --- TControl ---
 
 TControl::TControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align)
-    : TComponent(AOwner), parent_(AParent), bounds_(bounds), align_(align) {
+    : TComponent(AOwner), parent_(AParent), bounds_(bounds), align_(align), designBounds_(bounds) {
   if (parent_) parent_->Insert(this);
 }
 
@@ -72,13 +72,21 @@ void TControl::Invalidate() {
   os::OS().InvalidateRect(parent_->Handle(), &area, false);
 }
 
-void TControl::ChangeScale(int numerator, int denominator) {
-  if (font_) font_->Height = MulDiv(font_->Height, numerator, denominator);
+void TControl::ChangeScale(const TScale& scale) {
+  if (!scaled_) {
+    scaled_ = true;
+    if (font_) designFontHeight_ = font_->Height;
+  }
+  const int numerator = scale.Numerator;
+  const int denominator = scale.Denominator;
+  if (font_ && designFontHeight_)
+    font_->Height = MulDiv(*designFontHeight_, numerator, denominator);
   // Scaling the far edges too keeps neighbours that touch still touching.
-  int left = MulDiv(bounds_.Left, numerator, denominator);
-  int top = MulDiv(bounds_.Top, numerator, denominator);
-  SetBounds(left, top, MulDiv(bounds_.Left + bounds_.Width, numerator, denominator) - left,
-            MulDiv(bounds_.Top + bounds_.Height, numerator, denominator) - top);
+  const TBounds& design = designBounds_;
+  int left = MulDiv(design.Left, numerator, denominator);
+  int top = MulDiv(design.Top, numerator, denominator);
+  SetBounds(left, top, MulDiv(design.Left + design.Width, numerator, denominator) - left,
+            MulDiv(design.Top + design.Height, numerator, denominator) - top);
 }
 
 bool TControl::TakesClicks() {
@@ -198,9 +206,11 @@ void TWinControl::Invalidate() {
   if (HandleAllocated()) os::OS().InvalidateRect(WindowHandle(), nullptr, false);
 }
 
-void TWinControl::ChangeScale(int numerator, int denominator) {
-  for (TControl* control : controls_) control->ChangeScale(numerator, denominator);
-  TControl::ChangeScale(numerator, denominator);
+// The aligned children are placed anew even where this control keeps its size.
+void TWinControl::ChangeScale(const TScale& scale) {
+  for (TControl* control : controls_) control->ChangeScale(scale);
+  TControl::ChangeScale(scale);
+  AlignControls();
 }
 
 void TWinControl::AddAccessibleChildren(platform::Point origin,

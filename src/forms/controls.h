@@ -28,6 +28,15 @@ struct TBounds {
 // Windows' MulDiv: number * numerator / denominator, rounded half away from zero.
 int MulDiv(int number, int numerator, int denominator);
 
+// A density that a form is laid out at: its pixels per inch, and the ratio that positions, sizes
+// and the controls' own fonts take from the designed layout, the text height of the form's font
+// at that density to the designed one.
+struct TScale {
+  int PixelsPerInch = 96;
+  int Numerator = 1;
+  int Denominator = 1;
+};
+
 class TControl : public TComponent {
  public:
   TControl(TComponent* AOwner, TWinControl* AParent, TBounds bounds, TAlign align);
@@ -56,8 +65,9 @@ class TControl : public TComponent {
   // Asks for the control to be painted again.
   virtual void Invalidate();
 
-  // Scales position, size and an own font by numerator / denominator.
-  virtual void ChangeScale(int numerator, int denominator);
+  // Lays the control out at the density from its designed position, size and own font, whatever
+  // density it had before: back at one it had, it is as it was there.
+  virtual void ChangeScale(const TScale& scale);
 
   // What a screen reader is told of the control, its location and the controls on it aside: none
   // for a control that shows nothing to read. The form gathers them (TForm::AccessibleTree).
@@ -78,6 +88,11 @@ class TControl : public TComponent {
   TBounds bounds_;
   TAlign align_;
   std::optional<TFont> font_;
+  // As designed: the bounds the control was made with, and its own font's height, which is taken
+  // when it is first scaled.
+  TBounds designBounds_;
+  bool scaled_ = false;
+  std::optional<int> designFontHeight_;
 };
 
 // A control without a window of its own: its parent paints it, in the parent's coordinates, and
@@ -118,7 +133,7 @@ class TWinControl : public TControl, public TWindowHost {
   std::vector<TWinControl*> TabOrderList();
 
   void Invalidate() override;
-  void ChangeScale(int numerator, int denominator) override;
+  void ChangeScale(const TScale& scale) override;
 
  protected:
   // The objects of the visible controls on this one that have something to read, in reading

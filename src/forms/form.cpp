@@ -65,7 +65,8 @@ TForm::~TForm() { DestroyWnd(); }
 
 // Each step goes on after an error of the one before: the form is used as it is then.
 void TForm::AfterConstruction() {
-  RunReportingErrors([this] { ScaleForDensity(); });
+  design_ = Design{PixelsPerInch, TextHeight, Font().Height, ClientWidth(), ClientHeight()};
+  RunReportingErrors([this] { ScaleTo(Screen::PixelsPerInch()); });
   RunReportingErrors([this] { LoadedAll(); });
   RunReportingErrors([this] {
     if (OnCreate) OnCreate(this);
@@ -79,18 +80,28 @@ void TForm::BeforeDestruction() {
   });
 }
 
-void TForm::ScaleForDensity() {
-  int pixelsPerInch = Screen::PixelsPerInch();
-  if (pixelsPerInch == PixelsPerInch) return;
+// At the designed density the text height is the designed one, unmeasured, so the layout is
+// exactly the design there.
+void TForm::ScaleTo(int pixelsPerInch, std::optional<platform::Point> at) {
+  if (pixelsPerInch == PixelsPerInch || !design_) return;
+  const Design& design = *design_;
   TFont font = Font();
-  font.Height = MulDiv(font.Height, pixelsPerInch, PixelsPerInch);
-  int textHeight = TextRect(font, "0", 0, {}).Height();
-  SetFont(font);  // once the text is measured: a failure leaves the form as it was designed
-  for (TControl* control : Controls()) control->ChangeScale(textHeight, TextHeight);
-  SetClientSize(MulDiv(ClientWidth(), textHeight, TextHeight),
-                MulDiv(ClientHeight(), textHeight, TextHeight));
+  font.Height = MulDiv(design.FontHeight, pixelsPerInch, design.PixelsPerInch);
+  const int textHeight = pixelsPerInch == design.PixelsPerInch
+                             ? design.TextHeight
+                             : TextRect(font, "0", 0, {}).Height();
+  SetFont(font);  // once the text is measured: a failure leaves the form as it was
+  // The frame of a window not made yet is the one of its density.
   PixelsPerInch = pixelsPerInch;
   TextHeight = textHeight;
+  const TScale scale{pixelsPerInch, textHeight, design.TextHeight};
+  for (TControl* control : Controls()) control->ChangeScale(scale);
+  TRect frame = Frame();
+  const platform::Point corner = at.value_or(platform::Point{Left(), Top()});
+  SetBounds(corner.x, corner.y,
+            MulDiv(design.ClientWidth, textHeight, design.TextHeight) + frame.Width(),
+            MulDiv(design.ClientHeight, textHeight, design.TextHeight) + frame.Height());
+  if (HandleAllocated()) InvalidateAll(*this);
 }
 
 platform::WindowParams TForm::CreateParams() {
@@ -125,10 +136,18 @@ void TForm::CreateWnd() {
   }
 }
 
+// The frame Windows draws: at the window's own DPI once it is made, else at the form's density.
+// Where Windows knows no DPI of a window, the system's.
 TRect TForm::Frame() {
+  platform::Platform& os = os::OS();
   platform::WindowParams params = CreateParams();
+  const std::uint32_t dpi = HandleAllocated() ? os.GetDpiForWindow(WindowHandle())
+                                              : static_cast<std::uint32_t>(PixelsPerInch);
   TRect frame{};
-  os::OS().AdjustWindowRectEx(frame, params.style, false, params.exStyle);
+  if (dpi == 0 || !os.AdjustWindowRectExForDpi(frame, params.style, false, params.exStyle, dpi)) {
+    frame = {};
+    os.AdjustWindowRectEx(frame, params.style, false, params.exStyle);
+  }
   return frame;
 }
 
@@ -157,7 +176,11 @@ void TForm::Show() {
   if (!visible_) {
     highContrast_ = HighContrast();
     ChooseColors(highContrast_);
-    if (!shown_ && Position != poDesigned) {
+    // Drawn at the scale of the monitor it comes up on from its first painting.
+    const bool centre = !shown_ && Position != poDesigned;
+    ScaleTo(DensityToShow(centre ? platform::Point{Screen::Width() / 2, Screen::Height() / 2}
+                                 : platform::Point{Left() + Width() / 2, Top() + Height() / 2}));
+    if (centre) {
       SetBounds((Screen::Width() - Width()) / 2, (Screen::Height() - Height()) / 2, Width(),
                 Height());
     }
@@ -175,6 +198,11 @@ void TForm::Show() {
     }
   }
   os.SetForegroundWindow(modal ? modal->Handle() : Handle());
+}
+
+int TForm::DensityToShow(platform::Point middle) {
+  std::uint32_t dpi = 0;
+  return os::OS().GetDpiForMonitor(middle, dpi) ? static_cast<int>(dpi) : PixelsPerInch;
 }
 
 // Each modal display disables the one that was running before it, so the innermost is the modal
@@ -340,6 +368,17 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
       if (wParam < controls.size() && controls[wParam]->TakesClicks()) {
         controls[wParam]->DoDefaultAction();
       }
+      return 0;
+    }
+    // Windows moved the form to a monitor of another scale, or its monitor's scale changed: it is
+    // laid out at the new density and placed where Windows suggests, at the layout's own size,
+    // which Windows' suggestion (the old size scaled by the ratio of the DPIs) need not match.
+    // Both words of wParam hold the new DPI.
+    case WM_DPICHANGED: {
+      const TRect& suggested = *reinterpret_cast<const TRect*>(lParam);
+      ScaleTo(static_cast<int>(wParam >> 16 & 0xFFFF),
+              platform::Point{suggested.left, suggested.top});
+      SetBounds(suggested.left, suggested.top, Width(), Height());
       return 0;
     }
     case WM_ACTIVATE:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,17 @@ class TForm : public TWinControl {
   TPosition Position = poDesigned;
   TColor Color = clBtnFace;  // clNone: the controls cover the form
   platform::Hicon Icon{};    // none: the application's
-  // What the layout was designed at. At another density the form's font is scaled by the ratio
-  // of pixels per inch, and positions and sizes by the ratio of that font's text height to
-  // TextHeight.
+  // The density the form is laid out at, and its font's text height there; until the form is
+  // made, what the layout was designed at. At another density the form's font is the designed one
+  // scaled by the ratio of pixels per inch, and positions and sizes the designed ones scaled by
+  // the ratio of that font's text height to the designed one.
   int PixelsPerInch = 96;
   int TextHeight = 13;
+  // Lays the form out at the density from its design, any number of times: its font, its
+  // controls, their fonts and pictures, and its client area, which keeps its top-left corner, or
+  // moves the window's to `at`. Raises EOutOfResources, leaving the form as it was, when the font's
+  // text cannot be measured.
+  void ScaleTo(int pixelsPerInch, std::optional<platform::Point> at = std::nullopt);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -105,6 +112,9 @@ class TForm : public TWinControl {
   // before each showing, and whenever Windows' colours change or a contrast theme is switched on
   // or off, after which the form and all its windows are painted again.
   virtual void ChooseColors(bool /*highContrast*/) {}
+  // The density to show the form at, its window's middle to be at `middle`: the DPI of the monitor
+  // there, or, where Windows tells none, the density the form has.
+  virtual int DensityToShow(platform::Point middle);
 
   platform::WindowParams CreateParams() override;
   void CreateWnd() override;
@@ -113,7 +123,15 @@ class TForm : public TWinControl {
                          std::intptr_t lParam) override;
 
  private:
-  void ScaleForDensity();
+  // The layout as designed, taken once the form's constructor has set it.
+  struct Design {
+    int PixelsPerInch;
+    int TextHeight;
+    int FontHeight;
+    int ClientWidth;
+    int ClientHeight;
+  };
+
   // The form as a screen reader meets it: a dialog named by its caption, over the objects of its
   // controls. `controls` gets the control of each object in WM_ACCESSIBLEACTION's count, the
   // form itself first.
@@ -128,6 +146,7 @@ class TForm : public TWinControl {
   void Disable(TForm* form);
 
   std::string className_;
+  std::optional<Design> design_;
   std::vector<TForm*> disabled_;  // by this form's modal display
   bool visible_ = false;
   bool enabled_ = true;

@@ -25,17 +25,28 @@ bool HighContrast() {
 // destroying. A frame that cannot be had at the size asked for (no memory for it) gives way to the
 // 32-pixel frame, which Windows scales, and that one to the system's application icon: the tray
 // icon and the windows never go without a picture.
-platform::Hicon LoadMainIcon(TIconSize size) {
+platform::Hicon LoadMainIcon(TIconSize size, std::optional<int> pixels) {
   platform::Platform& os = os::OS();
-  const bool small = size == TIconSize::Small;
-  const int width = os.GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
-  const int height = os.GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+  const int width = pixels ? *pixels : IconSize(size);
+  const int height = width;
   platform::Hicon icon = os.LoadImageA("MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR);
   if (icon == platform::Hicon{} && (width != 32 || height != 32)) {
     icon = os.LoadImageA("MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
   }
   if (icon == platform::Hicon{}) icon = os.LoadIconA(IDI_APPLICATION);
   return icon;
+}
+
+// Icons are square: one metric gives both sides.
+int IconSize(TIconSize size, std::optional<int> pixelsPerInch) {
+  platform::Platform& os = os::OS();
+  const int metric = size == TIconSize::Small ? SM_CXSMICON : SM_CXICON;
+  if (pixelsPerInch) {
+    const int scaled =
+        os.GetSystemMetricsForDpi(metric, static_cast<std::uint32_t>(*pixelsPerInch));
+    if (scaled > 0) return scaled;
+  }
+  return os.GetSystemMetrics(metric);
 }
 
 // --- TCanvas ---
@@ -272,15 +283,16 @@ TBitmap* TPicture::Bitmap() {
   return bitmap_.get();
 }
 
-void TPicture::SetIcon(platform::Hicon icon) {
+void TPicture::SetIcon(platform::Hicon icon, int size) {
   bitmap_.reset();
   icon_ = icon;
+  iconSize_ = size;
 }
 
 void TPicture::LoadJpeg(std::span<const std::uint8_t> data) {
   JpegResult result = DecodeJpeg(data);
   if (!result.picture) {
-    SetIcon({});
+    SetIcon({}, 0);
     throw EInvalidGraphic(result.error);
   }
   const JpegPicture& picture = *result.picture;
@@ -289,12 +301,12 @@ void TPicture::LoadJpeg(std::span<const std::uint8_t> data) {
 
 int TPicture::Width() const {
   if (bitmap_) return bitmap_->Width();
-  return icon_ != platform::Hicon{} ? os::OS().GetSystemMetrics(SM_CXICON) : 0;
+  return icon_ != platform::Hicon{} ? iconSize_ : 0;
 }
 
 int TPicture::Height() const {
   if (bitmap_) return bitmap_->Height();
-  return icon_ != platform::Hicon{} ? os::OS().GetSystemMetrics(SM_CYICON) : 0;
+  return icon_ != platform::Hicon{} ? iconSize_ : 0;
 }
 
 }  // namespace forms

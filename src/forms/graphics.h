@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -166,18 +167,23 @@ class TBitmap {
 // large one of Alt+Tab and dialogs.
 enum class TIconSize { Small, Large };
 
-// The program file's main icon (MAINICON), in the frame drawn for that size at the screen's
-// pixel density. Every icon loaded lives as long as the program.
-platform::Hicon LoadMainIcon(TIconSize size);
+// The system's icon size of that kind, in pixels: at a density, where Windows gives its metrics
+// for one (GetSystemMetricsForDpi); else, and where none is named, the system's own.
+int IconSize(TIconSize size, std::optional<int> pixelsPerInch = std::nullopt);
 
-// What an image shows: nothing, a bitmap or an icon; an icon's size is the large icon size.
+// The program file's main icon (MAINICON), in the frame drawn for that size: the system's icon
+// size of the kind unless a size in pixels is given. Every icon loaded lives as long as the
+// program.
+platform::Hicon LoadMainIcon(TIconSize size, std::optional<int> pixels = std::nullopt);
+
+// What an image shows: nothing, a bitmap or an icon of the size it was given with.
 class TPicture {
  public:
   // Makes the picture a bitmap, an empty one unless it is one already.
   TBitmap* Bitmap();
   bool HasBitmap() const { return bitmap_ != nullptr; }
   platform::Hicon Icon() const { return icon_; }
-  void SetIcon(platform::Hicon icon);
+  void SetIcon(platform::Hicon icon, int size);
   // Decodes a JPEG picture into the bitmap; raises EInvalidGraphic when the data is no sound
   // JPEG, leaving the picture empty.
   void LoadJpeg(std::span<const std::uint8_t> data);
@@ -188,6 +194,7 @@ class TPicture {
  private:
   std::unique_ptr<TBitmap> bitmap_;
   platform::Hicon icon_{};
+  int iconSize_ = 0;
 };
 
 }  // namespace forms

@@ -42,6 +42,11 @@ void TLabel::SetColor(TColor color) {
 
 void TLabel::Loaded() { AdjustSize(); }
 
+void TLabel::ChangeScale(const TScale& scale) {
+  TControl::ChangeScale(scale);
+  AdjustSize();
+}
+
 std::optional<platform::AccessibleObject> TLabel::Accessible() const {
   if (caption_.empty()) return std::nullopt;
   return platform::AccessibleObject{
@@ -74,10 +79,11 @@ void TLabel::Paint(TCanvas& canvas) {
 
 TImage::TImage(TComponent* AOwner, TWinControl* AParent, Layout layout)
     : TGraphicControl(AOwner, AParent, layout.Bounds, layout.Align),
+      mainIcon_(layout.MainIcon),
       autoSize_(layout.AutoSize),
       stretch_(layout.Stretch),
       accessibleName_(std::move(layout.AccessibleName)) {
-  if (layout.Icon != platform::Hicon{}) Picture.SetIcon(layout.Icon);
+  if (mainIcon_) Picture.SetIcon(LoadMainIcon(*mainIcon_), IconSize(*mainIcon_));
   if (!layout.Jpeg.empty()) {
     // A picture that cannot be read is reported like any error of the form's creation, and the
     // form goes on without it.
@@ -96,8 +102,13 @@ void TImage::AdjustSize() {
   }
 }
 
-void TImage::ChangeScale(int numerator, int denominator) {
-  TControl::ChangeScale(numerator, denominator);
+// A frame is loaded only for a size that the picture does not have yet.
+void TImage::ChangeScale(const TScale& scale) {
+  TControl::ChangeScale(scale);
+  if (mainIcon_) {
+    const int size = IconSize(*mainIcon_, scale.PixelsPerInch);
+    if (size != Picture.Width()) Picture.SetIcon(LoadMainIcon(*mainIcon_, size), size);
+  }
   AdjustSize();
 }
 
@@ -251,8 +262,28 @@ platform::WindowParams TButton::CreateParams() {
 void TButton::CreateWnd() {
   TWinControl::CreateWnd();
   const TFont& font = Font();
-  if (font_ == platform::Hfont{}) font_ = os::OS().CreateFontA({font.Name, font.Height, font.Bold});
+  if (font_ == platform::Hfont{}) {
+    font_ = os::OS().CreateFontA({font.Name, font.Height, font.Bold});
+    fontHeight_ = font.Height;
+  }
   os::OS().SendMessageA(WindowHandle(), WM_SETFONT, static_cast<std::uintptr_t>(font_), 0);
+}
+
+// Until its window is made the button has no font of its own: the window takes the one of its
+// density then. A font that cannot be made leaves the button with the one it has.
+void TButton::ChangeScale(const TScale& scale) {
+  TWinControl::ChangeScale(scale);
+  const TFont& font = Font();
+  if (font_ == platform::Hfont{} || fontHeight_ == font.Height) return;
+  platform::Platform& os = os::OS();
+  platform::Hfont made = os.CreateFontA({font.Name, font.Height, font.Bold});
+  if (made == platform::Hfont{}) return;
+  if (HandleAllocated()) {
+    os.SendMessageA(WindowHandle(), WM_SETFONT, static_cast<std::uintptr_t>(made), 1);
+  }
+  os.DeleteObject(font_);
+  font_ = made;
+  fontHeight_ = font.Height;
 }
 
 void TButton::Notify(std::uint32_t code) {

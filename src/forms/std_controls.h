@@ -37,6 +37,7 @@ class TLabel : public TGraphicControl {
   void Paint(TCanvas& canvas) override;
   // Once the layout is read, and scaled, the font is known.
   void Loaded() override;
+  void ChangeScale(const TScale& scale) override;
   // Its text, read as static text; an empty label is passed over.
   std::optional<platform::AccessibleObject> Accessible() const override;
 
@@ -60,7 +61,9 @@ class TImage : public TGraphicControl {
     bool AutoSize = false;  // takes the picture's size
     bool Stretch = false;   // else drawn at its own size from the top-left corner
     std::span<const std::uint8_t> Jpeg;
-    platform::Hicon Icon{};
+    // The program's main icon, in the frame drawn for the system's icon size of this kind at the
+    // form's density.
+    std::optional<TIconSize> MainIcon;
     // What a screen reader calls the picture; without a name it is a decoration, passed over.
     std::string AccessibleName;
   };
@@ -69,12 +72,13 @@ class TImage : public TGraphicControl {
   TPicture Picture;
 
   void Paint(TCanvas& canvas) override;
-  void ChangeScale(int numerator, int denominator) override;
+  void ChangeScale(const TScale& scale) override;
   std::optional<platform::AccessibleObject> Accessible() const override;
 
  private:
   void AdjustSize();
 
+  std::optional<TIconSize> mainIcon_;
   bool autoSize_;
   bool stretch_;
   std::string accessibleName_;
@@ -167,6 +171,8 @@ class TButton : public TWinControl {
   bool SystemClass() const override { return true; }
   void CreateWnd() override;
   void Notify(std::uint32_t code) override;
+  // The window's font is made anew at the new height.
+  void ChangeScale(const TScale& scale) override;
 
  private:
   std::string caption_;
@@ -175,6 +181,7 @@ class TButton : public TWinControl {
   int modalResult_;
   TNotifyEvent onClick_;
   platform::Hfont font_{};
+  int fontHeight_ = 0;  // font_'s
   bool lookingDefault_;
   bool focused_ = false;  // as its window last reported
 };

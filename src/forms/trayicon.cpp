@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/application.h"
+#include "forms/graphics.h"
 #include "os/windows_version.h"
 
 namespace forms {
@@ -75,10 +76,25 @@ void TTrayIcon::Add() {
   }
 }
 
+// The notification area shows the small icon at the scale of the taskbar's monitor, the primary
+// one, where the icon's hidden window lies too: Windows draws that window at the same scale.
+// Where Windows gives a window no DPI of its own, the icon takes the system's size, as it was
+// before Windows had monitors of several scales.
+bool TTrayIcon::LoadIconFrame() {
+  if (!MainIcon) return false;
+  const std::uint32_t dpi = os::OS().GetDpiForWindow(Handle());
+  const int size = IconSize(TIconSize::Small, dpi ? std::optional<int>(dpi) : std::nullopt);
+  if (Icon != platform::Hicon{} && size == iconSize_) return false;
+  Icon = LoadMainIcon(TIconSize::Small, size);
+  iconSize_ = size;
+  return true;
+}
+
 void TTrayIcon::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
   if (active) {
+    LoadIconFrame();
     Add();
   } else {
     os::OS().Shell_NotifyIconA(NIM_DELETE, IconData());
@@ -162,9 +178,16 @@ std::intptr_t TTrayIcon::Dispatch(std::uint32_t message, std::uintptr_t wParam,
     return 0;
   }
   if (message == taskbarCreated_ && active_) {
-    // Explorer restarted, or rebuilt its notification area: the icon is put there again.
+    // Explorer restarted, or rebuilt its notification area, after a change of scale among others:
+    // the icon is put there again, in the frame for the scale it has now.
+    LoadIconFrame();
     Add();
     return 0;
+  }
+  // Whichever of them Windows sends after the primary monitor's scale changed.
+  if ((message == WM_DPICHANGED || message == WM_SETTINGCHANGE) && active_) {
+    if (LoadIconFrame()) os::OS().Shell_NotifyIconA(NIM_MODIFY, IconData());
+    if (message == WM_DPICHANGED) return 0;
   }
   return Default(message, wParam, lParam);
 }

@@ -16,6 +16,9 @@ class TTrayIcon : public TWindowedComponent {
   ~TTrayIcon() override;
 
   platform::Hicon Icon{};
+  // Icon is the program's main icon, in the frame for the small icon size at the notification
+  // area's scale, loaded when the icon is shown and again whenever that scale changes.
+  bool MainIcon = false;
   std::string ToolTip;
   TNotifyEvent OnClick;
   TPopupMenu* PopupMenu = nullptr;
@@ -29,6 +32,8 @@ class TTrayIcon : public TWindowedComponent {
 
  private:
   platform::NotifyIconData IconData();
+  // Whether the main icon was loaded in another frame.
+  bool LoadIconFrame();
   void Add();
   void Notify(std::uintptr_t wParam, std::intptr_t lParam);
   void Click();
@@ -40,6 +45,7 @@ class TTrayIcon : public TWindowedComponent {
   std::uint32_t taskbarCreated_;
   std::uint32_t dataSize_;
   std::uint32_t askedVersion_;
+  int iconSize_ = 0;  // the main icon's
   // The version the shell took for the icon, which its notifications follow.
   std::uint32_t version_ = 0;
   // The menu opened on the right button's release, in version 0 as far as the icon knows: the

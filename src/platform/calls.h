@@ -93,6 +93,18 @@ PLATFORM_CALL(bool, EnumDisplayMonitors, (std::vector<platform::Rect> & monitors
 // Widens a client rectangle to the window rectangle that the styles give it.
 PLATFORM_CALL(bool, AdjustWindowRectEx,
               (platform::Rect & rect, std::uint32_t style, bool menu, std::uint32_t exStyle))
+// Each monitor at its own scale, for a program that Windows runs per-monitor aware. Each is
+// looked up at run time: where it is missing (GetDpiForMonitor before Windows 8.1, the others
+// before Windows 10 1607) or fails, the answer is 0 or false.
+// The DPI that Windows draws the window at.
+PLATFORM_CALL(std::uint32_t, GetDpiForWindow, (platform::Hwnd hwnd))
+// The effective DPI of the monitor nearest the point: MonitorFromPoint, then shcore's
+// GetDpiForMonitor with MDT_EFFECTIVE_DPI.
+PLATFORM_CALL(bool, GetDpiForMonitor, (platform::Point point, std::uint32_t& dpi))
+PLATFORM_CALL(bool, AdjustWindowRectExForDpi,
+              (platform::Rect & rect, std::uint32_t style, bool menu, std::uint32_t exStyle,
+               std::uint32_t dpi))
+PLATFORM_CALL(int, GetSystemMetricsForDpi, (int index, std::uint32_t dpi))
 
 // Message loop.
 PLATFORM_CALL(bool, PeekMessageA, (platform::Msg & msg, std::uint32_t removeFlags))

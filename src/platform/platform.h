@@ -36,6 +36,7 @@ using ColorRef = std::uint32_t;
 struct Point {
   int x = 0;
   int y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Rect {
@@ -184,6 +185,8 @@ inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
+// wParam: the new DPI in both words; lParam: the window rectangle Windows suggests for it, a RECT.
+inline constexpr std::uint32_t WM_DPICHANGED = 0x02E0;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_GETOBJECT = 0x003D;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;

@@ -1,8 +1,11 @@
-"""Dusktray on the Windows of today: what its exe's manifest declares, and the About dialog, the
-confirmation screen and the tray icon at 144 pixels per inch.
+"""Dusktray on the Windows of today: what its exe's manifest declares, the About dialog, the
+confirmation screen and the tray icon at 144 pixels per inch, and the About dialog moved by
+Windows to a monitor of another scale.
 
 Wine does not let another process see a program's DPI awareness, nor does it scale anything for
-a program that is not aware, so the declaration is read from the exe itself."""
+a program that is not aware, so the declaration is read from the exe itself. Every monitor of a
+Wine session has the session's one DPI and Wine sends no WM_DPICHANGED: the probe sends it, as
+Windows does when a window comes to a monitor of another scale."""
 
 import re
 import shutil
@@ -21,6 +24,7 @@ FONTS_KEY = r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\F
 ASM = "{urn:schemas-microsoft-com:asm.v1}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 DPI_AWARE = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware"
+DPI_AWARENESS = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"
 SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and later
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
@@ -56,15 +60,18 @@ def manifest(exe) -> ET.Element:
     return ET.fromstring(text)
 
 
-def test_the_manifest_asks_for_no_execution_level_and_declares_system_dpi_awareness(dusktray_exe):
+def test_the_manifest_asks_for_no_execution_level_and_declares_per_monitor_v2_awareness(
+        dusktray_exe):
     root = manifest(dusktray_exe)
     names = {element.tag.split("}")[-1] for element in root.iter()}
     assert not names & {"trustInfo", "requestedExecutionLevel"}, "a level turns virtualization off"
-    assert "dpiAwareness" not in names
-    # Exactly "true": "true/pm" would claim per-monitor awareness.
-    assert [(e.tag, e.text) for e in root.iter() if e.tag.endswith("}dpiAware")] == [
-        (DPI_AWARE, "true")]
-    assert "permonitor" not in ET.tostring(root, encoding="unicode").lower()
+    # Windows 10 1607 and later read dpiAwareness, the first of its values that they know: 1607,
+    # which knows no version 2, the system-aware one. Every older Windows reads dpiAware alone,
+    # exactly "true" (system-aware): "true/pm" would claim the first per-monitor awareness there,
+    # which nothing of the program answers.
+    [settings] = root.iter("{urn:schemas-microsoft-com:asm.v3}windowsSettings")
+    assert [(e.tag, e.text) for e in settings] == [
+        (DPI_AWARE, "true"), (DPI_AWARENESS, "PerMonitorV2, System")]
 
     identities = root.findall(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity")
     assert [identity.attrib for identity in identities] == [{
@@ -149,3 +156,60 @@ def test_at_144_pixels_per_inch_the_notification_area_shows_the_icon_drawn_for_2
     wine_at_144.display.wait_screen(lambda s: s.count(ICON_RED, icon) > 0, "the icon to be drawn")
     shot = wine_at_144.display.settled_screenshot("tray")
     assert_shows_icon_frame(shot, icon, tray_masked_rows(24))
+
+
+def session_at(dpi: int, wine_template, wine_home, tmp_path) -> WineSession:
+    """A session at `dpi` from its start, its taskbar included, as Windows is."""
+    folder = tmp_path / f"at{dpi}"
+    folder.mkdir()
+    return WineSession(wine_template, folder, wine_home, registry=[
+        (key, "LogPixels", str(dpi), "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
+
+
+def about_dialog(app: Dusktray, size=None) -> Window:
+    """The About dialog once it is shown, and, when a client size is given, once it has it."""
+    return wait_for(
+        lambda: next((w for w in app.windows() if w.cls == "TAboutBox" and w.visible and (
+            size is None or (w.client.width, w.client.height) == size)), None),
+        "the About dialog" + (f" at {size}" if size else ""))
+
+
+def client_pixels(session: WineSession, dialog: Window) -> list[tuple[int, int, int]]:
+    return session.display.settled_screenshot("about").pixels(dialog.client)
+
+
+@pytest.mark.win32_only
+@pytest.mark.parametrize("dpi", [120, 144, 192])
+def test_about_moved_to_a_monitor_of_another_scale_is_as_in_a_session_at_that_scale(
+        dpi, wine, installed, wine_template, wine_home, tmp_path, dusktray_exe):
+    there = session_at(dpi, wine_template, wine_home, tmp_path)
+    try:
+        app = Dusktray(there, there.install(dusktray_exe, FOLDER))
+        app.choose("About")
+        dialog = about_dialog(app)
+        size = (dialog.client.width, dialog.client.height)
+        expected = client_pixels(there, dialog)
+    finally:
+        there.close()
+
+    app = Dusktray(wine, installed)
+    app.choose("About")
+    first = about_dialog(app)
+    first_pixels = client_pixels(wine, first)
+    assert (first.client.width, first.client.height) != size, "else nothing would be scaled"
+
+    # Windows suggests the old size scaled by the ratio of the DPIs; the dialog takes the layout's.
+    left, top = 40, 30
+    assert wine.probe("dpi-changed", f"{first.hwnd:x}", str(dpi), str(left), str(top),
+                      str(left + first.rect.width * dpi // 96),
+                      str(top + first.rect.height * dpi // 96)) == [["sent"]]
+    moved = about_dialog(app, size)
+    assert (moved.rect.left, moved.rect.top) == (left, top)
+    assert client_pixels(wine, moved) == expected
+
+    rect = first.rect
+    assert wine.probe("dpi-changed", f"{first.hwnd:x}", "96", str(rect.left), str(rect.top),
+                      str(rect.right), str(rect.bottom)) == [["sent"]]
+    back = about_dialog(app, (first.client.width, first.client.height))
+    assert back.rect == first.rect
+    assert client_pixels(wine, back) == first_pixels

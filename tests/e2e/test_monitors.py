@@ -115,15 +115,17 @@ def test_the_screen_covers_both_monitors_with_the_panel_on_the_primary(desk, dus
                 for m in dimmed_mismatches(shot, before, area, [panel, tray])]
 
     try:
-        shot = wine.display.wait_screen(lambda s: not mismatches(s), "the screen over the desk")
+        wine.display.wait_screen(lambda s: not mismatches(s), "the screen over the desk")
     except TimeoutError:
         pytest.fail("\n".join(mismatches(wine.display.screenshot())))
     [screen] = [w for w in wine.windows() if w.cls == "TForm3"]
     assert screen.visible and screen.rect == virtual
     [panel_window] = [c for c in wine.children(screen) if c.cls == "TPanel"]
     assert panel_window.rect == Rect(PANEL[0], PANEL[1], PANEL[0] + PANEL[2], PANEL[1] + PANEL[3])
+    # The panel's window is painted after the screen's own, on a loaded machine a moment later.
     white = (255, 255, 255)
-    assert shot.pixel(panel.left, panel.top) == white, "the panel's raised frame"
+    wine.display.wait_screen(lambda s: s.pixel(panel.left, panel.top) == white,
+                             "the panel's raised frame")
 
     # Esc cancels; the hot key again, and Enter confirms. X may have given WineMine the focus
     # meanwhile, which Wine can follow after the screen has come up: a click on the screen away

@@ -76,6 +76,12 @@ int FakePlatform::GdiObjectCount() const {
                                         [](const auto& entry) { return !entry.second.stock; }));
 }
 
+std::optional<platform::Font> FakePlatform::FontOf(platform::Hfont font) const {
+  auto found = gdi_.objects.find(font);
+  if (found == gdi_.objects.end() || found->second.kind != GdiObject::Kind::Font) return {};
+  return found->second.font;
+}
+
 int FakePlatform::DcCount() const { return static_cast<int>(gdi_.dcs.size()); }
 
 // --- Contexts ---

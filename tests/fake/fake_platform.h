@@ -68,6 +68,7 @@ struct Window {
   platform::Hfont font{};       // from WM_SETFONT
   platform::Hicon icon{};       // from WM_SETICON, ICON_BIG
   platform::Hicon smallIcon{};  // from WM_SETICON, ICON_SMALL
+  int dpi = 96;                 // what Windows draws it at: its monitor's when made, ChangeDpi's
 };
 
 struct MenuEntry {
@@ -154,7 +155,19 @@ class FakePlatform final : public platform::Platform {
   std::int64_t largestBitmap = INT64_MAX;
   // The registry has no room left: a key opens, but no value can be written into it.
   bool registryFull = false;
+  // The system's DPI, the primary monitor's at sign-in: the screen's LOGPIXELSY, and the metrics
+  // of GetSystemMetrics.
   int pixelsPerInch = 96;
+  // Each monitor's DPI now, in the order of Monitors(), as Windows gives them to a per-monitor
+  // aware program; a monitor not listed is at pixelsPerInch.
+  std::vector<int> monitorDpis;
+  // Windows runs the program system-aware, as every Windows before 10 1703 does: it draws every
+  // window at the system's DPI, and those of the per-monitor calls it has answer that DPI for
+  // every monitor and window.
+  bool systemAware = false;
+  // As Windows before 10 1607 (and 8.1 for GetDpiForMonitor): none of the per-monitor calls, and
+  // the program system-aware.
+  bool perMonitorCallsMissing = false;
   // What SPI_GETHIGHCONTRAST reports; HCF_HIGHCONTRASTON is a contrast theme in force.
   std::uint32_t highContrastFlags = 0;
   // The system's colours by index (COLOR_BTNFACE, ...), as COLORREFs: Windows 2000's standard
@@ -169,9 +182,10 @@ class FakePlatform final : public platform::Platform {
   // Combinations another program holds: (modifiers, virtual key).
   std::set<std::pair<std::uint32_t, std::uint32_t>> heldHotKeys;
   // CreateWindowExA, GetDC, BeginPaint, CreatePen, CreateFontA, LoadImageA, MessageBoxA,
-  // SystemParametersInfoA and LresultFromObject calls whose recorded text begins with a key fail
-  // as Windows fails them, with a null handle (a box: 0 and no box; SystemParametersInfoA: FALSE;
-  // LresultFromObject: 0, as where oleacc is missing), once as many matching calls as the value
+  // SystemParametersInfoA, LresultFromObject and the per-monitor DPI calls whose recorded text
+  // begins with a key fail as Windows fails them, with a null handle (a box: 0 and no box;
+  // SystemParametersInfoA: FALSE; LresultFromObject: 0, as where oleacc is missing; a DPI call: 0
+  // or false, as where it is missing), once as many matching calls as the value
   // says have succeeded: for good, or as many times as it says next, after which the calls succeed
   // again.
   struct Failing {
@@ -236,6 +250,12 @@ class FakePlatform final : public platform::Platform {
   void CloseBox(platform::Hwnd hwnd);
   // The user drags the window by its title bar until its top-left corner is at `to`.
   void Drag(platform::Hwnd hwnd, platform::Point to);
+  // The window has come to a monitor of another scale, or its monitor's scale changed: Windows
+  // draws it at `dpi` from now on and sends it WM_DPICHANGED with the rectangle it suggests.
+  void ChangeDpi(platform::Hwnd hwnd, int dpi, platform::Rect suggested);
+  // The user changed the monitors' scales to these DPIs (as monitorDpis): Windows draws each
+  // top-level window of the program at its monitor's from now on, and sends nothing by itself.
+  void ScaleMonitors(std::vector<int> dpis);
   // A screen reader asks the window for its client area's object (WM_GETOBJECT for
   // OBJID_CLIENT), as AccessibleObjectFromWindow does; ReadAloud then gives what it got. Any
   // window can be asked, a BUTTON's too.
@@ -280,6 +300,8 @@ class FakePlatform final : public platform::Platform {
   int GdiObjectCount() const;  // not deleted, stock objects aside
   int DcCount() const;         // neither released nor deleted
   const std::vector<DrawnText>& Texts() const { return gdi_.texts; }
+  // What a font that has not been deleted was made as.
+  std::optional<platform::Font> FontOf(platform::Hfont font) const;
 
   const std::map<std::pair<platform::Hwnd, std::uint32_t>, platform::NotifyIconData>& TrayIcons()
       const {
@@ -363,6 +385,7 @@ class FakePlatform final : public platform::Platform {
   // The window and each parent up to its top-level window are alive and have `flag` set.
   bool UpToTopLevel(platform::Hwnd hwnd, bool Window::*flag) const;
   platform::Hwnd NeedingPaint() const;
+  int MonitorDpi(platform::Point at) const;  // of the monitor holding the point, else the primary
   void Show(platform::Hwnd hwnd, int cmdShow);
   void Activate(platform::Hwnd hwnd);
   void MarkForPaint(platform::Hwnd hwnd);

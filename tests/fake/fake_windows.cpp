@@ -13,10 +13,13 @@ namespace {
 
 constexpr std::uintptr_t kScClose = 0xF060;
 
-// How far a window with these styles reaches beyond its client area on each side.
-platform::Rect FrameOf(std::uint32_t style) {
+// How far a window with these styles reaches beyond its client area on each side, at a DPI: at 96,
+// 3 pixels of frame and a caption 19 pixels high, scaled as Windows scales its metrics.
+platform::Rect FrameOf(std::uint32_t style, int dpi) {
   if ((style & WS_CAPTION) != WS_CAPTION) return {};
-  return {-3, -3 - 19, 3, 3};
+  const int frame = (3 * dpi + 48) / 96;
+  const int caption = (19 * dpi + 48) / 96;
+  return {-frame, -frame - caption, frame, frame};
 }
 
 }  // namespace
@@ -62,6 +65,39 @@ void FakePlatform::Drag(Hwnd hwnd, platform::Point to) {
   });
 }
 
+void FakePlatform::ChangeDpi(Hwnd hwnd, int dpi, platform::Rect suggested) {
+  Do([this, hwnd, dpi, suggested] {
+    windows_.at(hwnd).dpi = dpi;
+    platform::Rect rect = suggested;
+    Deliver(hwnd, WM_DPICHANGED, static_cast<std::uintptr_t>(dpi) << 16 | dpi,
+            reinterpret_cast<std::intptr_t>(&rect));
+  });
+}
+
+void FakePlatform::ScaleMonitors(std::vector<int> dpis) {
+  Do([this, dpis] {
+    monitorDpis = dpis;
+    if (systemAware || perMonitorCallsMissing) return;
+    for (auto& [hwnd, window] : windows_) {
+      const platform::WindowParams& at = window.params;
+      if (TopLevel(window)) window.dpi = MonitorDpi({at.x + at.width / 2, at.y + at.height / 2});
+    }
+  });
+}
+
+int FakePlatform::MonitorDpi(platform::Point at) const {
+  const std::vector<platform::Rect> monitors = Monitors();
+  std::size_t holding = 0;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const platform::Rect& m = monitors[i];
+    if (at.x >= m.left && at.x < m.right && at.y >= m.top && at.y < m.bottom) {
+      holding = i;
+      break;
+    }
+  }
+  return holding < monitorDpis.size() ? monitorDpis[holding] : pixelsPerInch;
+}
+
 // --- Looking windows up ---
 
 void FakePlatform::ReadAccessible(Hwnd hwnd) {
@@ -102,7 +138,7 @@ std::string FakePlatform::Name(Hwnd hwnd) const {
 
 platform::Rect FakePlatform::ClientRect(Hwnd hwnd) const {
   const Window& window = windows_.at(hwnd);
-  platform::Rect frame = FrameOf(window.params.style);
+  platform::Rect frame = FrameOf(window.params.style, window.dpi);
   return {0, 0, window.params.width - frame.Width(), window.params.height - frame.Height()};
 }
 
@@ -174,11 +210,15 @@ Hwnd FakePlatform::AddWindow(const platform::WindowParams& params, bool external
   int count = ++classCount_[params.className];
   std::string name = count == 1 ? params.className : params.className + "#" + std::to_string(count);
   bool visible = (params.style & WS_VISIBLE) != 0;
-  windows_[hwnd] = {.params = params,
-                    .name = name,
-                    .visible = visible,
-                    .external = external,
-                    .needsPaint = visible};
+  windows_[hwnd] = {
+      .params = params,
+      .name = name,
+      .visible = visible,
+      .external = external,
+      .needsPaint = visible,
+      .dpi = systemAware || perMonitorCallsMissing
+                 ? pixelsPerInch
+                 : MonitorDpi({params.x + params.width / 2, params.y + params.height / 2})};
   creationOrder_.push_back(hwnd);
   return hwnd;
 }
@@ -391,10 +431,42 @@ bool FakePlatform::EnumDisplayMonitors(std::vector<platform::Rect>& monitors) {
 bool FakePlatform::AdjustWindowRectEx(platform::Rect& rect, std::uint32_t style, bool menu,
                                       std::uint32_t exStyle) {
   Record(Call("AdjustWindowRectEx", Rect(rect), style, menu, exStyle));
-  platform::Rect frame = FrameOf(style);
+  platform::Rect frame = FrameOf(style, pixelsPerInch);
   rect = {rect.left + frame.left, rect.top + frame.top, rect.right + frame.right,
           rect.bottom + frame.bottom};
   return true;
+}
+
+std::uint32_t FakePlatform::GetDpiForWindow(Hwnd hwnd) {
+  if (Fails(Call("GetDpiForWindow", Name(hwnd))) || perMonitorCallsMissing) return 0;
+  auto found = windows_.find(hwnd);
+  return found == windows_.end() || !found->second.alive ? 0 : found->second.dpi;
+}
+
+bool FakePlatform::GetDpiForMonitor(platform::Point point, std::uint32_t& dpi) {
+  if (Fails(Call("GetDpiForMonitor", point.x, point.y)) || perMonitorCallsMissing) return false;
+  dpi = systemAware ? pixelsPerInch : MonitorDpi(point);
+  return true;
+}
+
+bool FakePlatform::AdjustWindowRectExForDpi(platform::Rect& rect, std::uint32_t style, bool menu,
+                                            std::uint32_t exStyle, std::uint32_t dpi) {
+  if (Fails(Call("AdjustWindowRectExForDpi", Rect(rect), style, menu, exStyle, dpi)) ||
+      perMonitorCallsMissing) {
+    return false;
+  }
+  platform::Rect frame = FrameOf(style, static_cast<int>(dpi));
+  rect = {rect.left + frame.left, rect.top + frame.top, rect.right + frame.right,
+          rect.bottom + frame.bottom};
+  return true;
+}
+
+int FakePlatform::GetSystemMetricsForDpi(int index, std::uint32_t dpi) {
+  if (Fails(Call("GetSystemMetricsForDpi", index, dpi)) || perMonitorCallsMissing) return 0;
+  const int scale = static_cast<int>(dpi);
+  if (index == SM_CXICON || index == SM_CYICON) return (32 * scale + 48) / 96;
+  if (index == SM_CXSMICON || index == SM_CYSMICON) return (16 * scale + 48) / 96;
+  return 0;
 }
 
 // --- Painting, activation, focus and capture ---

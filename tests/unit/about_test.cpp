@@ -365,4 +365,137 @@ INSTANTIATE_TEST_SUITE_P(ExitOrSessionEnd, AboutEndTest, testing::Bool(),
                            return info.param ? "SessionEnd" : "Exit";
                          });
 
+// A desk for the About dialog: the system's DPI, which Windows fixes at sign-in; each monitor's
+// now, the primary's first and then that of a second monitor right of it; whether Windows runs the
+// program system-aware, and whether the per-monitor calls are missing, or one of them fails.
+struct Desk {
+  int pixelsPerInch = 96;
+  std::vector<int> monitorDpis;
+  bool systemAware = false;
+  bool callsMissing = false;
+  std::string failing;
+};
+
+// Windows moves the dialog to a monitor of this DPI and suggests this top-left corner, with the
+// old size scaled by the ratio of the DPIs.
+struct Move {
+  int dpi;
+  platform::Point at;
+};
+
+struct Shown {
+  std::vector<std::string> drawn;
+  platform::Point at;  // the window's top-left corner
+};
+
+// The About dialog shown on a desk of its own, then moved by Windows as each move says: what it
+// shows first and after each move.
+std::vector<Shown> AboutShown(const Desk& desk, const std::vector<Move>& moves = {}) {
+  fake::FakePlatform os;
+  os.pixelsPerInch = desk.pixelsPerInch;
+  os.otherMonitors = {{1024, 0, 2048, 768}};
+  os.monitorDpis = desk.monitorDpis;
+  os.systemAware = desk.systemAware;
+  os.perMonitorCallsMissing = desk.callsMissing;
+  if (!desk.failing.empty()) os.failingCalls.emplace(desk.failing, 0);
+  os.Start(DusktrayMain);
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"About"});
+  os.Settle();
+  const platform::Hwnd dialog = os.Handle("TAboutBox");
+  const std::vector<platform::Hwnd> windows{dialog, os.Handle("TPanel"), os.Handle("BUTTON", "OK")};
+  std::vector<Shown> shown;
+  auto look = [&] {
+    shown.push_back(
+        {Drawn(os, windows), {os.WindowOf(dialog).params.x, os.WindowOf(dialog).params.y}});
+  };
+  look();
+  int dpi = os.WindowOf(dialog).dpi;
+  for (const Move& move : moves) {
+    const fake::Window& window = os.WindowOf(dialog);
+    os.ChangeDpi(dialog, move.dpi,
+                 {move.at.x, move.at.y, move.at.x + window.params.width * move.dpi / dpi,
+                  move.at.y + window.params.height * move.dpi / dpi});
+    os.Settle();
+    dpi = move.dpi;
+    look();
+  }
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Exit"});
+  os.Settle();
+  EXPECT_TRUE(os.Ended());
+  EXPECT_EQ(os.GdiObjectCount(), 0) << "a font of a density left behind";
+  return shown;
+}
+
+class AboutDensityTest : public testing::TestWithParam<int> {};
+
+// The dialog follows WM_DPICHANGED: laid out at the new density where Windows suggests, its size
+// the layout's own, and back on the first monitor as it was.
+TEST_P(AboutDensityTest, MovedToAMonitorOfAnotherScaleItIsAsMadeThereAndBackAsItWas) {
+  const int density = GetParam();
+  const Shown madeThere = AboutShown({.pixelsPerInch = density}).front();
+  const std::vector<Shown> moved =
+      AboutShown({.monitorDpis = {96, density}},
+                 {{density, {1100, 100}}, {96, {200, 150}}, {density, {1110, 90}}});
+  EXPECT_NE(moved[0].drawn, madeThere.drawn) << "else nothing would be scaled";
+  EXPECT_EQ(moved[1].drawn, madeThere.drawn);
+  EXPECT_EQ(moved[1].at, (platform::Point{1100, 100}));
+  EXPECT_EQ(moved[2].drawn, moved[0].drawn);
+  EXPECT_EQ(moved[2].at, (platform::Point{200, 150}));
+  EXPECT_EQ(moved[3].drawn, madeThere.drawn);
+  EXPECT_EQ(moved[3].at, (platform::Point{1110, 90}));
+}
+
+// The primary monitor's scale changed since sign-in: the dialog is drawn at the monitor's from its
+// first painting, never at the system's.
+TEST_P(AboutDensityTest, ShownOnAMonitorOfAnotherScaleItIsDrawnAtThatScaleFromTheStart) {
+  const int density = GetParam();
+  fake::FakePlatform os;
+  os.monitorDpis = {density};
+  os.Start(DusktrayMain);
+  os.ClearCalls();  // start-up measures the texts at the system's DPI
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"About"});
+  os.Settle();
+  ASSERT_FALSE(os.Texts().empty());
+  for (const fake::DrawnText& text : os.Texts()) {
+    EXPECT_EQ(text.font.height, forms::MulDiv(-11, density, 96)) << text.text;
+  }
+  for (const std::string& call : os.CallsTo({"CreateFontA"})) {
+    EXPECT_EQ(call.find(", -11, "), std::string::npos) << call;
+  }
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Exit"});
+  os.Settle();
+  ASSERT_TRUE(os.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelDensities, AboutDensityTest, testing::Values(120, 144, 192));
+
+// Where Windows runs the program system-aware, with or without the per-monitor calls, or one of
+// them fails there, the dialog is what it always was: at the system's DPI, whatever the monitors'
+// are now.
+TEST(AboutOnOlderWindows, TheDialogIsAtTheSystemsDpiAsEver) {
+  const struct {
+    Desk desk;
+    int asMadeAt;
+  } kCases[] = {
+      {{.monitorDpis = {144, 144}, .callsMissing = true}, 96},
+      {{.monitorDpis = {144, 144}, .systemAware = true}, 96},
+      {{.monitorDpis = {144, 144}, .systemAware = true, .failing = "GetDpiForMonitor"}, 96},
+      {{.pixelsPerInch = 144, .callsMissing = true}, 144},
+      {{.pixelsPerInch = 144, .systemAware = true}, 144},
+      {{.pixelsPerInch = 144, .systemAware = true, .failing = "GetSystemMetricsForDpi"}, 144},
+      {{.pixelsPerInch = 144, .systemAware = true, .failing = "AdjustWindowRectExForDpi"}, 144},
+      {{.pixelsPerInch = 144, .systemAware = true, .failing = "GetDpiForWindow"}, 144},
+  };
+  for (const auto& [desk, asMadeAt] : kCases) {
+    SCOPED_TRACE(Arg(desk.pixelsPerInch) + (desk.callsMissing ? " calls missing" : "") +
+                 (desk.systemAware ? " system-aware" : "") + " " + desk.failing);
+    EXPECT_EQ(AboutShown(desk).front().drawn,
+              AboutShown({.pixelsPerInch = asMadeAt}).front().drawn);
+  }
+}
+
 }  // namespace

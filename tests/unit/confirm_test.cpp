@@ -454,6 +454,111 @@ TEST_F(ConfirmTest, AfterTheMonitorsChangeTheOldPictureKeepsItsPlaceOnTheDesk) {
   Exit();
 }
 
+// --- Monitors at scales of their own ---
+
+// A desk whose monitors each have a scale: the system's DPI, the primary's at sign-in; the
+// primary monitor at 0, 0 and the others; each one's DPI now, the primary's first.
+struct ScaledDesk {
+  const char* name;
+  int signedInAt;
+  platform::Rect primary;
+  std::vector<platform::Rect> others;
+  std::vector<int> dpis;
+  bool systemAware;
+  int panelDpi;  // the density the panel is laid out at
+};
+
+void PrintTo(const ScaledDesk& desk, std::ostream* out) { *out << desk.name; }
+
+class ScaledDeskTest : public ConfirmTest, public testing::WithParamInterface<ScaledDesk> {
+ protected:
+  std::vector<int> Bounds(const char* className) const {
+    const platform::WindowParams& params = os.WindowOf(os.Handle(className)).params;
+    return {params.x, params.y, params.width, params.height};
+  }
+};
+
+// The window, the picture and its rows are in physical pixels over every monitor, whatever its
+// scale; the panel is laid out at the primary monitor's scale from the primary's corner; Windows'
+// suggested rectangle for another monitor's scale is refused.
+TEST_P(ScaledDeskTest, TheScreenCoversTheDeskInPixelsWithThePanelAtThePrimarysScale) {
+  const ScaledDesk& desk = GetParam();
+  os.pixelsPerInch = desk.signedInAt;
+  os.screenWidth = desk.primary.right;
+  os.screenHeight = desk.primary.bottom;
+  os.otherMonitors = desk.others;
+  os.monitorDpis = desk.dpis;
+  os.systemAware = desk.systemAware;
+  Start();
+  const platform::Rect c = os.Desk();
+  const fake::Surface& picture = Snapshot();
+  ASSERT_EQ(std::pair(picture.width, picture.height), std::pair(c.Width(), c.Height()));
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      const bool shown = os.Screen().At(x, y) != fake::FakePlatform::kNoMonitor;
+      const std::uint32_t expected =
+          y % 2 == 0 || !shown ? kBlack : os.screenContent(c.left + x, c.top + y);
+      ASSERT_EQ(picture.At(x, y), expected) << "at (" << c.left + x << ", " << c.top + y << ")";
+    }
+  }
+
+  ShowScreen("! Logging Off");
+  ASSERT_TRUE(ScreenUp());
+  const std::vector<int> covered{c.left, c.top, c.Width(), c.Height()};
+  EXPECT_EQ(Bounds("TForm3"), covered);
+  // The fake's text of the -11 font scaled by the ratio of DPIs is six fifths of its height.
+  const int textHeight = forms::MulDiv(11, desk.panelDpi, 96) * 6 / 5;
+  auto scaled = [textHeight](int v) { return forms::MulDiv(v, textHeight, 13); };
+  const std::vector<int> panel{scaled(272) - c.left, scaled(240) - c.top,
+                               scaled(272 + 265) - scaled(272), scaled(240 + 89) - scaled(240)};
+  EXPECT_EQ(Bounds("TPanel"), panel);
+  EXPECT_EQ(Bounds("BUTTON"), (std::vector<int>{scaled(80), scaled(40), scaled(155) - scaled(80),
+                                                scaled(65) - scaled(40)}));
+
+  // Windows suggests the secondary monitor alone, at its scale.
+  const platform::Rect second = desk.others.front();
+  os.ChangeDpi(os.Handle("TForm3"), desk.dpis.back(), second);
+  os.Settle();
+  EXPECT_EQ(Bounds("TForm3"), covered);
+  EXPECT_EQ(Bounds("TPanel"), panel);
+  const fake::Surface& painted = os.WindowOf(os.Handle("TForm3")).surface;
+  EXPECT_EQ(std::pair(painted.width, painted.height), std::pair(c.Width(), c.Height()));
+  os.PressKey(VK_ESCAPE);
+  os.Settle();
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, ScaledDeskTest,
+                         testing::Values(ScaledDesk{"Primary144AndSecondary96",
+                                                    144,
+                                                    {0, 0, 2880, 1620},
+                                                    {{2880, 0, 4800, 1080}},
+                                                    {144, 96},
+                                                    false,
+                                                    144},
+                                         ScaledDesk{"Primary96AndSecondary144",
+                                                    96,
+                                                    {0, 0, 1920, 1080},
+                                                    {{-2880, 0, 0, 1620}},
+                                                    {96, 144},
+                                                    false,
+                                                    96},
+                                         ScaledDesk{"ThreeMonitorsThePrimaryRescaledSinceSignIn",
+                                                    96,
+                                                    {0, 0, 1920, 1200},
+                                                    {{-1280, 0, 0, 1024}, {1920, -400, 5760, 1760}},
+                                                    {120, 96, 192},
+                                                    false,
+                                                    120},
+                                         ScaledDesk{"SystemAwareOnAnOlderWindows",
+                                                    96,
+                                                    {0, 0, 1920, 1080},
+                                                    {{1920, 0, 4800, 1620}},
+                                                    {144, 144},
+                                                    true,
+                                                    96}),
+                         testing::PrintToStringParamName());
+
 // --- Focus, keys and closing ---
 
 TEST_F(ConfirmTest, FocusStartsOnOkAndReturnsWhereTheScreenWasLeft) {

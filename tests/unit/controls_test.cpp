@@ -344,6 +344,55 @@ TEST_F(ControlsTest, OtherDensityScalesFontsPositionsAndSizes) {
   End();
 }
 
+// The test form shown on a platform of its own whose screen is at `pixelsPerInch`, then laid out
+// at each of `densities` in turn: what it shows first and after each.
+std::vector<std::vector<std::string>> ShownAt(int pixelsPerInch,
+                                              const std::vector<int>& densities) {
+  fake::FakePlatform os;
+  os.pixelsPerInch = pixelsPerInch;
+  TTestForm* form = nullptr;
+  os.Start([&form](platform::Platform& platform) {
+    new TApplication(platform);
+    Application->CreateForm(form);
+    Application->ShowMainForm = false;
+    Application->Run();
+    EndProgram();
+    return 0;
+  });
+  os.Do([&form] { form->Show(); });
+  os.Settle();
+  const std::vector<platform::Hwnd> windows{os.Handle("TTestForm"), os.Handle("BUTTON", "Help"),
+                                            os.Handle("TPanel"), os.Handle("BUTTON", "OK"),
+                                            os.Handle("BUTTON", "Cancel")};
+  std::vector<std::vector<std::string>> shown{Drawn(os, windows)};
+  for (int density : densities) {
+    os.Do([&form, density] { form->ScaleTo(density); });
+    os.Settle();
+    shown.push_back(Drawn(os, windows));
+  }
+  os.Do([] { Application->Terminate(); });
+  os.Settle();
+  EXPECT_TRUE(os.Ended());
+  EXPECT_EQ(os.GdiObjectCount(), 0) << "a font of a density left behind";
+  return shown;
+}
+
+// The layout is a function of the density: laid out there later, the form shows what it shows
+// when made there, fonts, pictures and all, and back at the first density what it showed first.
+class DensityTest : public testing::TestWithParam<int> {};
+
+TEST_P(DensityTest, AFormLaidOutAtADensityShowsWhatItShowsWhenMadeThere) {
+  const int density = GetParam();
+  const std::vector<std::string> madeThere = ShownAt(density, {}).front();
+  const std::vector<std::vector<std::string>> shown = ShownAt(96, {density, 96, density});
+  EXPECT_NE(shown[0], madeThere) << "else nothing would be scaled";
+  EXPECT_EQ(shown[1], madeThere);
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], madeThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelDensities, DensityTest, testing::Values(120, 144, 192));
+
 // The application object frees a form that it still owns while the form can still reach the
 // platform: the form's window goes before the application's own.
 TEST_F(ControlsTest, TheApplicationFreesTheFormsItStillOwns) {

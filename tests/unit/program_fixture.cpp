@@ -85,3 +85,38 @@ std::size_t IndexOf(const std::vector<std::string>& calls, std::string_view pref
                             [&](const std::string& call) { return call.starts_with(prefix); });
   return static_cast<std::size_t>(found - calls.begin());
 }
+
+std::vector<std::string> Drawn(fake::FakePlatform& os, const std::vector<platform::Hwnd>& windows) {
+  os.Do([&os, &windows] {
+    for (platform::Hwnd hwnd : windows) os.InvalidateRect(hwnd, nullptr, false);
+  });
+  os.ClearCalls();
+  const std::size_t firstText = os.Texts().size();
+  os.Settle();
+  std::vector<std::string> drawn;
+  for (platform::Hwnd hwnd : windows) {
+    const fake::Window& window = os.WindowOf(hwnd);
+    const platform::WindowParams& at = window.params;
+    std::uint64_t digest = 14695981039346656037u;  // FNV-1a over the pixels
+    for (std::uint32_t pixel : window.surface.pixels) digest = (digest ^ pixel) * 1099511628211u;
+    const std::optional<platform::Font> font = os.FontOf(window.font);
+    drawn.push_back(
+        window.name + (hwnd == windows.front() ? "" : " at " + Arg(at.x) + ", " + Arg(at.y)) +
+        " size " + Arg(at.width) + "x" + Arg(at.height) + " client " +
+        fake::Rect(os.ClientRect(hwnd)) + " font " +
+        (font ? Quoted(font->face) + " " + Arg(font->height) + (font->bold ? " bold" : "") : "-") +
+        " pixels " + Arg(window.surface.width) + "x" + Arg(window.surface.height) + " " +
+        Arg(digest));
+  }
+  for (std::size_t i = firstText; i < os.Texts().size(); ++i) {
+    const fake::DrawnText& text = os.Texts()[i];
+    drawn.push_back("text " + Quoted(text.text) + " in " + os.WindowOf(text.window).name + " " +
+                    fake::Rect(text.rect) + " " + Arg(text.font.height) +
+                    (text.font.bold ? " bold" : ""));
+  }
+  // Each call names the drawing context, which is new at each painting.
+  for (const std::string& call : os.CallsTo({"DrawIconEx"})) {
+    drawn.push_back("icon" + call.substr(call.find(',')));
+  }
+  return drawn;
+}

@@ -159,6 +159,12 @@ class ProgramTest : public PlatformTest {
 // `button "OK" focusable focused default Press @255,140,330,165`. Empty for no view.
 std::vector<std::string> Outline(const std::optional<platform::AccessibleObject>& object);
 
+// A form as Windows shows it, painted anew: one line for each of its windows, the form's first
+// and then those on it (their place in their parent), with its size, client area, font and a
+// digest of its pixels; then every text and icon the painting drew, where and how. The call log
+// is cleared.
+std::vector<std::string> Drawn(fake::FakePlatform& os, const std::vector<platform::Hwnd>& windows);
+
 // Whether `expected` occurs in `calls` in this order, other calls in between allowed.
 testing::AssertionResult InOrder(const std::vector<std::string>& calls,
                                  const std::vector<std::string>& expected);

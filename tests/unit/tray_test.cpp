@@ -75,6 +75,81 @@ INSTANTIATE_TEST_SUITE_P(PixelDensities, IconSizeTest,
                          testing::Values(IconSizes{96, 16, 32}, IconSizes{144, 24, 48}),
                          testing::PrintToStringParamName());
 
+// The primary monitor's scale changes while the program runs; Windows tells it on one of three
+// roads, each enough alone.
+enum class ScaleRoad { DpiChanged, TaskbarCreated, SettingChange };
+
+void PrintTo(ScaleRoad road, std::ostream* out) {
+  const char* kNames[] = {"DpiChanged", "TaskbarCreated", "SettingChange"};
+  *out << kNames[static_cast<int>(road)];
+}
+
+class IconScaleTest : public ProgramTest, public testing::WithParamInterface<ScaleRoad> {
+ protected:
+  // The primary monitor, which holds the notification area, comes to `dpi`.
+  void Rescale(int dpi) {
+    os.ScaleMonitors({dpi});
+    switch (GetParam()) {
+      case ScaleRoad::DpiChanged:
+        os.ChangeDpi(os.Handle(kIconWindow), dpi, {0, 0, 0, 0});
+        break;
+      case ScaleRoad::TaskbarCreated:
+        os.RecreateTaskbar(true);
+        break;
+      case ScaleRoad::SettingChange:
+        os.Broadcast(WM_SETTINGCHANGE);
+        break;
+    }
+    os.ClearCalls();
+    os.Settle();
+  }
+  std::string Shown() const { return os.IconName(os.TrayIcons().begin()->second.hIcon); }
+};
+
+TEST_P(IconScaleTest, TheIconIsLoadedAgainForTheNotificationAreasNewScale) {
+  Start();
+  ASSERT_EQ(Shown(), "MAINICON 16x16");
+  Rescale(144);
+  EXPECT_EQ(Shown(), "MAINICON 24x24");
+  const std::size_t shown = IndexOf(os.Calls(), CallStart("Shell_NotifyIconA", "NIM_MODIFY"));
+  EXPECT_LT(shown, os.Calls().size());
+  EXPECT_LT(IndexOf(os.Calls(), CallStart("LoadImageA", Quoted("MAINICON"), IMAGE_ICON, 24, 24)),
+            shown);
+  Rescale(120);
+  EXPECT_EQ(Shown(), "MAINICON 20x20");
+  Rescale(96);
+  EXPECT_EQ(Shown(), "MAINICON 16x16");
+  Exit();
+}
+
+// A system-aware program is drawn at the system's scale everywhere, its icon too, as always,
+// whichever road Windows takes.
+TEST(IconOnOlderWindows, TheIconKeepsTheSystemsSize) {
+  for (const bool callsMissing : {false, true}) {
+    fake::FakePlatform os;
+    os.systemAware = !callsMissing;
+    os.perMonitorCallsMissing = callsMissing;
+    os.Start(DusktrayMain);
+    os.ScaleMonitors({144});
+    os.ChangeDpi(os.Handle(kIconWindow), 96, {0, 0, 0, 0});
+    os.Broadcast(WM_SETTINGCHANGE);
+    os.RecreateTaskbar(true);
+    os.ClearCalls();
+    os.Settle();
+    EXPECT_EQ(os.IconName(os.TrayIcons().begin()->second.hIcon), "MAINICON 16x16");
+    EXPECT_TRUE(os.CallsTo({"LoadImageA"}).empty());
+    os.TrayMouse(WM_RBUTTONUP);
+    os.ChooseMenu({"Exit"});
+    os.Settle();
+    EXPECT_TRUE(os.Ended());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, IconScaleTest,
+                         testing::Values(ScaleRoad::DpiChanged, ScaleRoad::TaskbarCreated,
+                                         ScaleRoad::SettingChange),
+                         testing::PrintToStringParamName());
+
 TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
   Start();
   os.ClearCalls();

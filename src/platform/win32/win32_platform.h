@@ -15,9 +15,10 @@
 //   then the text.
 // - LoadImageA and CreateWindowExA pass the program's module (GetModuleHandleA).
 // - DllGetVersion, IsWow64Process, Wow64DisableWow64FsRedirection and its revert,
-//   ChangeWindowMessageFilterEx and ChangeWindowMessageFilter, EnumDisplayMonitors and
-//   GetPwrCapabilities are looked up at run time (GetModuleHandleA, else GetSystemDirectoryA and
-//   LoadLibraryA; GetProcAddress).
+//   ChangeWindowMessageFilterEx and ChangeWindowMessageFilter, EnumDisplayMonitors,
+//   GetPwrCapabilities, GetDpiForWindow, GetDpiForMonitor (shcore's, with user32's
+//   MonitorFromPoint), AdjustWindowRectExForDpi and GetSystemMetricsForDpi are looked up at run
+//   time (GetModuleHandleA, else GetSystemDirectoryA and LoadLibraryA; GetProcAddress).
 // - LresultFromObject looks up oleacc's LresultFromObject and CreateStdAccessibleObject,
 //   oleaut32's SysAllocStringLen and ole32's CoInitializeEx as above, and starts COM on the
 //   thread at its first call (CoInitializeEx). The objects it hands over answer the screen

@@ -158,6 +158,45 @@ bool Win32Platform::AdjustWindowRectEx(Rect& rect, std::uint32_t style, bool men
   return adjusted;
 }
 
+std::uint32_t Win32Platform::GetDpiForWindow(Hwnd hwnd) {
+  using Get = UINT(WINAPI*)(HWND);
+  static const auto get = LoadSystemProc<Get>("user32.dll", "GetDpiForWindow");
+  return get ? get(Native(hwnd)) : 0;
+}
+
+// MonitorFromPoint is missing before Windows 98 and 2000, and only wanted where shcore answers.
+bool Win32Platform::GetDpiForMonitor(Point point, std::uint32_t& dpi) {
+  using Get = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  using FromPoint = HMONITOR(WINAPI*)(POINT, DWORD);
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  static const auto get = LoadSystemProc<Get>("shcore.dll", "GetDpiForMonitor");
+  static const auto fromPoint =
+      get ? LoadSystemProc<FromPoint>("user32.dll", "MonitorFromPoint") : nullptr;
+  if (!fromPoint) return false;
+  HMONITOR monitor = fromPoint({point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+  UINT x = 0;
+  UINT y = 0;
+  if (!monitor || FAILED(get(monitor, kEffectiveDpi, &x, &y)) || y == 0) return false;
+  dpi = y;
+  return true;
+}
+
+bool Win32Platform::AdjustWindowRectExForDpi(Rect& rect, std::uint32_t style, bool menu,
+                                             std::uint32_t exStyle, std::uint32_t dpi) {
+  using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = LoadSystemProc<Adjust>("user32.dll", "AdjustWindowRectExForDpi");
+  RECT area = Native(rect);
+  if (!adjust || !adjust(&area, style, menu, exStyle, dpi)) return false;
+  rect = Portable(area);
+  return true;
+}
+
+int Win32Platform::GetSystemMetricsForDpi(int index, std::uint32_t dpi) {
+  using Get = int(WINAPI*)(int, UINT);
+  static const auto get = LoadSystemProc<Get>("user32.dll", "GetSystemMetricsForDpi");
+  return get ? get(index, dpi) : 0;
+}
+
 Hwnd Win32Platform::SetCapture(Hwnd hwnd) { return Portable(::SetCapture(Native(hwnd))); }
 
 bool Win32Platform::ReleaseCapture() { return ::ReleaseCapture(); }

@@ -29,6 +29,10 @@
  *                                reach the menu
  *   post HWND MSG WPARAM LPARAM  posts a message (every number hex) to a window, as the shell
  *                                posts a notification icon's callback to the icon's window
+ *   dpi-changed HWND DPI L T R B what Windows sends a per-monitor aware window that came to a
+ *                                monitor of another scale: WM_DPICHANGED with the DPI (decimal)
+ *                                and the suggested rectangle (screen, decimal), which it writes
+ *                                into the window's process; prints "sent" once it is handled
  *   type VK                      the key VK (hex) pressed and let go through the system's input
  *                                (SendInput), as a keyboard does: it goes to the foreground
  *                                thread, whose key state follows it
@@ -339,6 +343,25 @@ static int post_message(char** args) {
   return posted ? 0 : 1;
 }
 
+/* WM_DPICHANGED's lParam points at a RECT, which SendMessage passes to another process unchanged:
+ * the rectangle is written into the receiver's memory first. */
+static int dpi_changed(char** args) {
+  HWND window = (HWND)(ULONG_PTR)strtoull(args[0], NULL, 16);
+  WORD dpi = (WORD)atoi(args[1]);
+  RECT suggested = {atoi(args[2]), atoi(args[3]), atoi(args[4]), atoi(args[5])};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return 1;
+  void* remote = VirtualAllocEx(process, NULL, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
+  BOOL written = remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, NULL);
+  if (written) SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), (LPARAM)remote);
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  print_line("%s\n", written ? "sent" : "not sent");
+  return written ? 0 : 1;
+}
+
 static int type_key(const char* vk) {
   INPUT keys[2] = {{.type = INPUT_KEYBOARD}, {.type = INPUT_KEYBOARD}};
   keys[0].ki.wVk = keys[1].ki.wVk = (WORD)strtoul(vk, NULL, 16);
@@ -555,6 +578,7 @@ int main(int argc, char** argv) {
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);
   if (strcmp(command, "post") == 0 && argc > 5) return post_message(argv + 2);
+  if (strcmp(command, "dpi-changed") == 0 && argc > 7) return dpi_changed(argv + 2);
   if (strcmp(command, "type") == 0 && argc > 2) return type_key(argv[2]);
   if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2], FALSE, 0);
   if (strcmp(command, "close-app") == 0 && argc > 2)

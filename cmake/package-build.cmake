@@ -107,9 +107,10 @@ if(failed)
   file(REMOVE "${msi}")
   message(FATAL_ERROR "wixl failed:\n${output}")
 endif()
-# What wixl 0.101 cannot write, added to what it wrote: START_WITH_WINDOWS among the properties
-# that reach the elevated part of the installation from any command line (wixl lists only the
-# upgrade's); the actions named Rollback... as rollback actions (it knows only deferred ones); and
+# What wixl 0.101 cannot write, added to what it wrote: the public properties the README names,
+# INSTALLDIR and START_WITH_WINDOWS, among those that reach the elevated part of the installation
+# from any command line, a standard user's that elevates at the consent prompt too (wixl lists
+# only the upgrade's); the actions named Rollback... as rollback actions (it knows only deferred ones); and
 # INSTALLED_FOLDER, the folder of the installed Dusktray.exe, found by the Program component (it
 # has no ComponentSearch). A component search without a file signature gives the folder of the
 # component's key file, ending in a backslash. Then the summary's subject, author and template as
@@ -122,7 +123,7 @@ function(dusktray_msi_table name out)
 endfunction()
 dusktray_msi_table(Property property_table)
 string(REGEX MATCH "\nSecureCustomProperties\t([^\r\n]*)" _ "${property_table}")
-set(secure "${CMAKE_MATCH_1};START_WITH_WINDOWS")
+set(secure "${CMAKE_MATCH_1};INSTALLDIR;START_WITH_WINDOWS")
 dusktray_msi_table(CustomAction custom_actions)
 string(REGEX MATCHALL "\nRollback[A-Za-z]*\t[0-9]+" rollbacks "${custom_actions}")
 foreach(row IN LISTS rollbacks)

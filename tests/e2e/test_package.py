@@ -128,7 +128,9 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     assert props["ALLUSERS"] == "1"
     assert (props["ARPPRODUCTICON"], props["ARPURLINFOABOUT"]) == ("Dusktray.ico", HOME_PAGE)
     assert (props["ARPNOMODIFY"], props["ARPNOREPAIR"]) == ("1", "1")
-    assert "START_WITH_WINDOWS" in props["SecureCustomProperties"].split(";")
+    # Every property the README gives an administrator, so that none is lost when a standard
+    # user's msiexec elevates at the consent prompt.
+    assert {"INSTALLDIR", "START_WITH_WINDOWS"} <= set(props["SecureCustomProperties"].split(";"))
     icons = tmp_path / "icons"
     icons.mkdir()
     subprocess.run(["msidump", "-t", str(msi)], cwd=icons, check=True,
@@ -360,7 +362,9 @@ OTHER_COPY = r'"C:\Dusktray\Dusktray.exe"'
 
 def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine, msi):
     wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
-    for winmenu, left in [(run_entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
+    # The program takes any WinMenu for "on": the installed exe's without double quotes too.
+    for winmenu, left in [(run_entry(wine), None), (installed_exe(wine), None),
+                          (OTHER_COPY, OTHER_COPY)]:
         code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
         assert code == 0
         assert wine.registry.query(RUN_KEY, "WinMenu") is None, "written only when asked"
@@ -453,15 +457,16 @@ def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing
         assert uninstall_entries(wine) == {}
     wine.registry.delete(RUN_KEY, "WinMenu")
 
-    assert msiexec(wine, "/i", package, "/qn", "START_WITH_WINDOWS=1")[0] == 0
-    assert winmenu(wine) == run_entry(wine)
+    assert msiexec(wine, "/i", package, "/qn")[0] == 0
     # A file of the user's keeps the folder: Wine's msiexec cannot put back the files of a failed
     # removal into a folder it has removed, and stops its rollback there, before WinMenu's.
     (wine.prefix / "drive_c" / program_files(wine) / "notes.txt").write_text("mine\n")
-    code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
-    assert code != 0
-    assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
-    assert winmenu(wine) == run_entry(wine)  # (Wine's rollback puts the files back, not the entry)
+    for before in (run_entry(wine), installed_exe(wine)):
+        wine.registry.add(RUN_KEY, "WinMenu", before)
+        code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
+        assert code != 0
+        assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
+        assert winmenu(wine) == before  # (Wine's rollback puts the files back, not the entry)
 
 
 def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(wine, msi):
@@ -478,3 +483,25 @@ def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(w
     assert app.process.exit_code() == 0
     assert app.calls("kernel32.ExitProcess") == ["00000000"], "the program's own end"
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
+
+
+def test_a_failed_upgrade_leaves_the_earlier_version_and_its_start_with_windows(
+        wine, earlier_msi, failing_msi):
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "START_WITH_WINDOWS=1")[0] == 0
+    before = installed_files(wine)
+    code, log = msiexec(wine, "/i", windows_path(failing_msi), "/qn", "FAIL=1")
+    assert code != 0
+    assert log.index("AddWinMenu") < log.index("Fail"), "the new entry was written first"
+    assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["0.9.0.0"]
+    assert winmenu(wine) == run_entry(wine)
+    # Wine's rollback also undoes the copy of the files that the failure came before, deleting
+    # the earlier version's files there (Windows puts back the files it replaced). The earlier
+    # package, run again, repairs its installation: it is still installed.
+    assert installed_files(wine) == {}
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn")[0] == 0
+    assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["0.9.0.0"]
+    assert installed_files(wine) == before
+    assert winmenu(wine) == run_entry(wine)
+    # And removable, taking its WinMenu with it.
+    assert msiexec(wine, "/x", windows_path(earlier_msi), "/qn")[0] == 0
+    assert installed_files(wine) == {} and winmenu(wine) is None

@@ -130,7 +130,8 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     assert (props["ARPNOMODIFY"], props["ARPNOREPAIR"]) == ("1", "1")
     # Every property the README gives an administrator, so that none is lost when a standard
     # user's msiexec elevates at the consent prompt.
-    assert {"INSTALLDIR", "START_WITH_WINDOWS"} <= set(props["SecureCustomProperties"].split(";"))
+    assert ({"INSTALLDIR", "START_WITH_WINDOWS", "SHOW_WARNINGS"}
+            <= set(props["SecureCustomProperties"].split(";")))
     icons = tmp_path / "icons"
     icons.mkdir()
     subprocess.run(["msidump", "-t", str(msi)], cwd=icons, check=True,
@@ -428,18 +429,18 @@ def test_an_upgrade_goes_where_the_installed_copy_is_and_keeps_start_with_window
 
 @pytest.fixture(scope="module")
 def failing_msi(msi, tmp_path_factory):
-    """The package with one more deferred action, after those that write and delete WinMenu,
-    which fails when FAIL=1: reg.exe asked for a key that is not there."""
+    """The package with one more deferred action, after those that write and delete WinMenu and
+    write SetMenu, which fails when FAIL=1: reg.exe asked for a key that is not there."""
     package = tmp_path_factory.mktemp("failing") / MSI.name
     shutil.copy(msi, package)
-    [add] = [row for row in table(msi, "InstallExecuteSequence") if row[0] == "AddWinMenu"]
+    [last] = [row for row in table(msi, "InstallExecuteSequence") if row[0] == "WriteSetMenu"]
     [deferred] = {row[1] for row in table(msi, "CustomAction") if row[0] == "AddWinMenu"}
     subprocess.run(
         ["msibuild", str(package),
          "-q", "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
                f"('Fail', {deferred}, 'REG_EXE', 'query HKLM\\Software\\Vernwood\\Missing')",
          "-q", "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
-               f"('Fail', 'FAIL = 1', {int(add[2]) + 1})"],
+               f"('Fail', 'FAIL = 1', {int(last[2]) + 1})"],
         check=True, capture_output=True)
     return package
 
@@ -505,3 +506,35 @@ def test_a_failed_upgrade_leaves_the_earlier_version_and_its_start_with_windows(
     # And removable, taking its WinMenu with it.
     assert msiexec(wine, "/x", windows_path(earlier_msi), "/qn")[0] == 0
     assert installed_files(wine) == {} and winmenu(wine) is None
+
+
+SET_MENU = RegValue("REG_SZ", "Show Warnings")  # as the program's own option writes it
+
+
+def set_menu(wine) -> RegValue | None:
+    return wine.registry.query(OPTIONS_KEY, "SetMenu")
+
+
+def test_show_warnings_0_turns_the_warnings_off_for_good_and_a_failure_takes_it_back(
+        wine, msi, earlier_msi, failing_msi):
+    code, log = msiexec(wine, "/i", windows_path(failing_msi), "/qn", "SHOW_WARNINGS=0", "FAIL=1")
+    assert code != 0
+    assert log.index("WriteSetMenu") < log.index("Fail"), "the value was written first"
+    assert set_menu(wine) is None
+
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "SHOW_WARNINGS=1")[0] == 0
+    assert set_menu(wine) is None, "1 leaves the options as they are"
+    assert msiexec(wine, "/x", windows_path(earlier_msi), "/qn")[0] == 0
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "SHOW_WARNINGS=0")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    # The upgrade and a repair, with 1 too, keep it; the removal leaves it.
+    assert msiexec(wine, "/i", windows_path(msi), "/qn")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    assert msiexec(wine, "/i", windows_path(msi), "/qn", "SHOW_WARNINGS=1")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    app = Dusktray(wine, wine.prefix / "drive_c" / program_files(wine) / "Dusktray.exe")
+    assert app.option_marks() == [False, False]
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+    assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
+    assert set_menu(wine) == SET_MENU

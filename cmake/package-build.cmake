@@ -9,7 +9,7 @@
 # DUSKTRAY_SIGN_TIMESTAMP_URL, when set, names an RFC 3161 time-stamp server.
 
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
-set(files Dusktray.exe Dkthelp.hlp Dkthelp.htm)
+set(files Dusktray.exe Dkthelp.hlp Dkthelp.htm Dusktray.admx en-US/Dusktray.adml)
 set(zip "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip")
 set(msi "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi")
 

@@ -10,6 +10,7 @@ import shutil
 import struct
 import subprocess
 import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
@@ -17,7 +18,7 @@ import pytest
 
 from dusktray import (FOLDER, ICON_FILE, OPTIONS_KEY, RUN_KEY, TIP, Dusktray,
                       assert_shows_icon_frame, icon_in_cell, wow64_views)
-from harness import BUILD, PROBE, wait_for
+from harness import BUILD, PROBE, REPO, wait_for
 from registry import RegValue
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
@@ -25,7 +26,7 @@ ZIP = BUILD / "Dusktray-1.0-win32.zip"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 WOW64_UNINSTALL_KEY = r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
-FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
+FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.adml", "Dusktray.admx", "Dusktray.exe"]
 LATER_VERSION_MESSAGE = "A later version of Dusktray is already installed."
 
 
@@ -61,6 +62,12 @@ def properties(package: Path) -> dict[str, str]:
 def zip_files(package: Path) -> dict[str, bytes]:
     with zipfile.ZipFile(package) as archive:
         return {name: archive.read(name) for name in archive.namelist()}
+
+
+def folder_files(folder: Path) -> dict[str, bytes]:
+    """The files below a folder by their paths in it, as a zip names them ("en-US/x.adml")."""
+    return {p.relative_to(folder).as_posix(): p.read_bytes()
+            for p in sorted(folder.rglob("*")) if p.is_file()}
 
 
 # Without Wine -----------------------------------------------------------------------------------
@@ -122,7 +129,7 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     subprocess.run(["msiextract", "-C", str(tmp_path), str(msi)], check=True,
                    capture_output=True)
     [folder] = {p.parent for p in tmp_path.rglob("Dusktray.exe")}
-    assert {p.name: p.read_bytes() for p in folder.iterdir()} == zip_files(ZIP)
+    assert folder_files(folder) == zip_files(ZIP)
     assert sorted(p.name for p in tmp_path.rglob("*") if p.is_file()) == FILES
     props = properties(msi)
     assert props["ALLUSERS"] == "1"
@@ -140,6 +147,44 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     [shortcut] = table(msi, "Shortcut")
     assert shortcut[1:5] == ["ProgramMenuFolder", "Dusktray", "Program", "[#Dusktray.exe]"]
     assert shortcut[11] == "INSTALLDIR"
+
+
+POLICY = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions}"
+
+
+def cpp_constant(header: Path, name: str) -> str:
+    """A string constant of the program, as C++ writes it, unescaped."""
+    [literal] = re.findall(rf'constexpr const char\* {name} = "((?:[^"\\]|\\.)*)";',
+                           header.read_text())
+    return re.sub(r"\\(.)", r"\1", literal)
+
+
+def test_the_policy_template_writes_what_the_program_reads(msi):
+    files = zip_files(ZIP)
+    admx = ElementTree.fromstring(files["Dusktray.admx"])
+    adml = ElementTree.fromstring(files["en-US/Dusktray.adml"])
+    strings = {s.get("id"): s.text for s in adml.iter(f"{POLICY}string")}
+    presentations = {p.get("id") for p in adml.iter(f"{POLICY}presentation")}
+    for element in admx.iter():
+        for value in element.attrib.values():
+            for kind, name in re.findall(r"\$\((string|presentation)\.([^)]*)\)", value):
+                assert name in (strings if kind == "string" else presentations), name
+    [category] = admx.iter(f"{POLICY}category")
+    assert strings[category.get("displayName")[9:-1]] == "Dusktray"
+    [policy] = admx.iter(f"{POLICY}policy")
+    assert (strings[policy.get("displayName")[9:-1]]
+            == "Confirm before logging off, restarting or shutting down")
+    assert policy.find(f"{POLICY}parentCategory").get("ref") == category.get("name")
+    supported = policy.find(f"{POLICY}supportedOn").get("ref")
+    assert supported in {d.get("name") for d in admx.iter(f"{POLICY}definition")}
+    header = REPO / "src" / "settings" / "options_store.h"
+    assert policy.get("class") == "Machine"
+    assert (policy.get("key"), policy.get("valueName")) == (
+        cpp_constant(header, "kPolicyKey"), cpp_constant(header, "kPolicyValue"))
+    # Enabled always confirms, disabled never; not configured leaves no value.
+    for state, value in (("enabledValue", "1"), ("disabledValue", "0")):
+        [number] = policy.find(f"{POLICY}{state}")
+        assert (number.tag, number.get("value")) == (f"{POLICY}decimal", value)
 
 
 def throwaway_certificate(folder: Path, password: str) -> tuple[Path, Path, Path]:
@@ -265,9 +310,8 @@ def start_menu_links(wine) -> list[Path]:
 
 
 def installed_files(wine, folder: str | None = None) -> dict[str, bytes]:
-    """The files in a folder of drive C: ("Tools/Dusk"; the package's default one)."""
-    path = wine.prefix / "drive_c" / (folder or program_files(wine))
-    return {p.name: p.read_bytes() for p in path.iterdir()} if path.exists() else {}
+    """The files below a folder of drive C: ("Tools/Dusk"; the package's default one)."""
+    return folder_files(wine.prefix / "drive_c" / (folder or program_files(wine)))
 
 
 @pytest.fixture(scope="module")
@@ -459,9 +503,10 @@ def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing
     wine.registry.delete(RUN_KEY, "WinMenu")
 
     assert msiexec(wine, "/i", package, "/qn")[0] == 0
-    # A file of the user's keeps the folder: Wine's msiexec cannot put back the files of a failed
+    # A file of the user's keeps each folder: Wine's msiexec cannot put back the files of a failed
     # removal into a folder it has removed, and stops its rollback there, before WinMenu's.
-    (wine.prefix / "drive_c" / program_files(wine) / "notes.txt").write_text("mine\n")
+    for folder in ("", "en-US"):
+        (wine.prefix / "drive_c" / program_files(wine) / folder / "notes.txt").write_text("mine\n")
     for before in (run_entry(wine), installed_exe(wine)):
         wine.registry.add(RUN_KEY, "WinMenu", before)
         code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")

@@ -561,7 +561,7 @@ def set_menu(wine) -> RegValue | None:
 
 
 def test_show_warnings_0_turns_the_warnings_off_for_good_and_a_failure_takes_it_back(
-        wine, msi, earlier_msi, failing_msi):
+        wine, msi, earlier_msi, failing_msi, dusktray_exe):
     code, log = msiexec(wine, "/i", windows_path(failing_msi), "/qn", "SHOW_WARNINGS=0", "FAIL=1")
     assert code != 0
     assert log.index("WriteSetMenu") < log.index("Fail"), "the value was written first"
@@ -583,3 +583,12 @@ def test_show_warnings_0_turns_the_warnings_off_for_good_and_a_failure_takes_it_
     assert app.process.exit_code() == 0
     assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
     assert set_menu(wine) == SET_MENU
+    # The program reads it as its own: LogOff by its hot key logs off at once, no screen first
+    # (which ends this Wine session).
+    wine.set_relay(include=["user32.ExitWindowsEx", "user32.CreateWindowExA"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, wine.install(dusktray_exe), debug=("+relay",))
+    wine.display.key("alt+3")
+    assert app.process.exit_code() == 0
+    assert app.calls("user32.ExitWindowsEx") == ["00000000,00000000"]
+    assert not [args for args in app.calls("user32.CreateWindowExA") if '"TForm3"' in args]

@@ -9,7 +9,7 @@
 # DUSKTRAY_SIGN_TIMESTAMP_URL, when set, names an RFC 3161 time-stamp server.
 
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
-set(files Dusktray.exe Dkthelp.hlp Dkthelp.htm)
+set(files Dusktray.exe Dkthelp.hlp Dkthelp.htm Dusktray.admx en-US/Dusktray.adml)
 set(zip "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip")
 set(msi "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi")
 
@@ -100,16 +100,18 @@ execute_process(
           -D "Version=${CPACK_DUSKTRAY_VERSION}" -D "UpgradeBelow=${major}.${minor}.${next_build}"
           -D "UpgradeCode=${upgrade_code}" -D "ProductCode=${product_code}"
           -D "Manufacturer=${CPACK_PACKAGE_VENDOR}"
-          -D "HomePage=${CPACK_DUSKTRAY_HOME_PAGE}" -D "IconFile=${icon}" "${CPACK_DUSKTRAY_WXS}"
+          -D "HomePage=${CPACK_DUSKTRAY_HOME_PAGE}" -D "IconFile=${icon}"
+          -D "ProgramVersion=${CPACK_PACKAGE_VERSION}" "${CPACK_DUSKTRAY_WXS}"
   WORKING_DIRECTORY "${stage}"
   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)
   file(REMOVE "${msi}")
   message(FATAL_ERROR "wixl failed:\n${output}")
 endif()
-# What wixl 0.101 cannot write, added to what it wrote: START_WITH_WINDOWS among the properties
-# that reach the elevated part of the installation from any command line (wixl lists only the
-# upgrade's); the actions named Rollback... as rollback actions (it knows only deferred ones); and
+# What wixl 0.101 cannot write, added to what it wrote: the public properties the README names,
+# INSTALLDIR, START_WITH_WINDOWS and SHOW_WARNINGS, among those that reach the elevated part of the installation
+# from any command line, a standard user's that elevates at the consent prompt too (wixl lists
+# only the upgrade's); the actions named Rollback... as rollback actions (it knows only deferred ones); and
 # INSTALLED_FOLDER, the folder of the installed Dusktray.exe, found by the Program component (it
 # has no ComponentSearch). A component search without a file signature gives the folder of the
 # component's key file, ending in a backslash. Then the summary's subject, author and template as
@@ -122,7 +124,7 @@ function(dusktray_msi_table name out)
 endfunction()
 dusktray_msi_table(Property property_table)
 string(REGEX MATCH "\nSecureCustomProperties\t([^\r\n]*)" _ "${property_table}")
-set(secure "${CMAKE_MATCH_1};START_WITH_WINDOWS")
+set(secure "${CMAKE_MATCH_1};INSTALLDIR;START_WITH_WINDOWS;SHOW_WARNINGS")
 dusktray_msi_table(CustomAction custom_actions)
 string(REGEX MATCHALL "\nRollback[A-Za-z]*\t[0-9]+" rollbacks "${custom_actions}")
 foreach(row IN LISTS rollbacks)

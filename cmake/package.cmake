@@ -2,7 +2,9 @@
 #
 #   Dusktray-<major>.<minor>-win32.msi   the Windows Installer package (wixl, from dusktray.wxs)
 #   Dusktray-<major>.<minor>-win32.zip   the portable way: Dusktray.exe, Dkthelp.hlp and Dkthelp.htm
-#                                        side by side, which is where the program looks for its help
+#                                        side by side, which is where the program looks for its help,
+#                                        and the policy's template, Dusktray.admx and
+#                                        en-US/Dusktray.adml
 #
 # both made by package-build.cmake from one staging of the three files, so that the MSI installs
 # the very files the zip holds; with DUSKTRAY_SIGN_PFX and DUSKTRAY_SIGN_PASSWORD_FILE in the
@@ -12,6 +14,26 @@
 
 install(TARGETS Dusktray RUNTIME DESTINATION .)
 install(FILES ${DUSKTRAY_HELP_FILE} ${DUSKTRAY_HELP_PAGE} DESTINATION .)
+
+# The administrative template of the program's policy, Dusktray.admx with its English texts in
+# en-US/Dusktray.adml, for an administrator to copy into the policy definitions. Its key and value
+# name are those the program reads: taken from its constants, as C writes them.
+set(policy_header ${PROJECT_SOURCE_DIR}/src/settings/options_store.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${policy_header})
+file(STRINGS ${policy_header} policy_constants REGEX "^inline constexpr const char\\* kPolicy")
+foreach(name Key Value)
+  string(REGEX MATCH "kPolicy${name} = \"([^\"]+)\"" _ "${policy_constants}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "No kPolicy${name} in ${policy_header}")
+  endif()
+  string(TOUPPER ${name} upper)
+  string(REPLACE "\\\\" "\\" DUSKTRAY_POLICY_${upper} "${CMAKE_MATCH_1}")
+endforeach()
+set(policy_templates ${CMAKE_BINARY_DIR}/policy)
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/policy/Dusktray.admx.in
+  ${policy_templates}/Dusktray.admx @ONLY)
+install(FILES ${policy_templates}/Dusktray.admx DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/src/resources/policy/en-US/Dusktray.adml DESTINATION en-US)
 
 set(CPACK_GENERATOR External)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)

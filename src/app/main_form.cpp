@@ -2,6 +2,8 @@
 // close query, the end, and the options' load and save. Its commands are in commands.cpp.
 #include "app/main_form.h"
 
+#include <optional>
+
 #include "forms/application.h"
 #include "forms/graphics.h"
 #include "settings/options_store.h"
@@ -31,6 +33,7 @@ TForm1::TForm1(forms::TComponent* AOwner) : TForm(AOwner, "TForm1") {
   TrayIcon1->MainIcon = true;
   TrayIcon1->ToolTip = "Dusktray";
   TrayIcon1->OnClick = [this](TObject* Sender) { TrayIcon1Click(Sender); };
+  PopupMenu1->OnPopup = [this](TObject* Sender) { PopupMenu1Popup(Sender); };
   TrayIcon1->PopupMenu = PopupMenu1;
   TrayIcon1->SetActive(true);
 
@@ -43,6 +46,7 @@ void TForm1::FormCreate(TObject*) {
   SetLeft(-5000);
   os::OS().ShowWindowAsync(Handle(), SW_HIDE);
   Warn1->Checked = !CheckWarn();
+  Warn1->Enabled = !options_store::PolicyShowsWarnings();
   SWW1->Checked = CheckWind();
   optionsRead_ = true;
   RegisterHotKeys();
@@ -62,7 +66,11 @@ void TForm1::FormDestroy(TObject*) {
 
 // The options live in the check marks while the program runs; the registry has them between runs.
 
-bool TForm1::CheckWarn() { return options_store::WarningsOff(); }
+// An administrator's policy, where one is set, decides over the user's SetMenu.
+bool TForm1::CheckWarn() {
+  if (std::optional<bool> policy = options_store::PolicyShowsWarnings()) return !*policy;
+  return options_store::WarningsOff();
+}
 
 bool TForm1::CheckWind() { return options_store::StartsWithWindows(); }
 
@@ -76,14 +84,25 @@ void TForm1::KeepRemovedValuesRemoved() {
   if (!swwChanged_ && SWW1->Checked && !CheckWind()) SWW1->Checked = false;
 }
 
+// A policy set or removed while the program runs shows in the menu the next time it opens: while
+// one holds, "Show Warnings" shows its state, greyed; once it has gone, SetMenu's state again.
+void TForm1::PopupMenu1Popup(TObject*) {
+  const bool held = options_store::PolicyShowsWarnings().has_value();
+  if (held || !Warn1->Enabled) Warn1->Checked = !CheckWarn();
+  Warn1->Enabled = !held;
+}
+
 // Without elevation under User Account Control the Run key cannot be opened, and Windows does not
 // virtualize it, so the tick would claim what the registry does not hold: the box says so. Not
 // where the registry agrees anyway, and not while the session ends, where it would only hold up
 // the end. Before FormCreate has read the options (its window could not be made, or the session
-// ends during start-up's error box), the marks are the layout's and nothing is written.
+// ends during start-up's error box), the marks are the layout's and nothing is written. SetMenu
+// is the user's: no save touches it while a policy holds, nor while the item still shows one.
 void TForm1::SaveChanges() {
   if (!optionsRead_) return;
-  if (options_store::Save(Warn1->Checked, SWW1->Checked) || Application->EndingSession()) return;
+  std::optional<bool> showWarnings;
+  if (Warn1->Enabled && !options_store::PolicyShowsWarnings()) showWarnings = Warn1->Checked;
+  if (options_store::Save(showWarnings, SWW1->Checked) || Application->EndingSession()) return;
   if (CheckWind() == SWW1->Checked) return;
   Application->ShowMessage(
       "Start With Windows could not be changed. Run Dusktray as administrator to change it.",

@@ -45,6 +45,7 @@ class TForm1 : public forms::TForm {
   void SaveChanges();
   bool CheckWarn();
   bool CheckWind();
+  void PopupMenu1Popup(TObject* Sender);
 
   // The commands (commands.cpp), in the order of their table: the handlers its rows name, the
   // taskbar step of the session-ending ones, the help handler Help hands on to, and the hot keys'

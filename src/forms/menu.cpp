@@ -27,8 +27,9 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
       os.AppendMenuA(menu, MF_POPUP, static_cast<std::uintptr_t>(submenu), item->Caption);
     } else {
       commands.push_back(item);
-      os.AppendMenuA(menu, MF_STRING | (item->Checked ? MF_CHECKED : 0), commands.size(),
-                     item->Caption);
+      os.AppendMenuA(menu,
+                     MF_STRING | (item->Checked ? MF_CHECKED : 0) | (item->Enabled ? 0 : MF_GRAYED),
+                     commands.size(), item->Caption);
     }
   }
 }
@@ -36,6 +37,7 @@ void Build(platform::Platform& os, platform::Hmenu menu, const std::vector<TMenu
 }  // namespace
 
 bool TPopupMenu::Popup(int x, int y, platform::Hwnd caller) {
+  if (OnPopup) OnPopup(this);
   platform::Platform& os = os::OS();
   platform::Hmenu menu = os.CreatePopupMenu();
   std::vector<TMenuItem*> commands;

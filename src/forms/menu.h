@@ -16,6 +16,7 @@ class TMenuItem : public TComponent {
 
   std::string Caption;
   bool Checked = false;
+  bool Enabled = true;  // greyed when not: Windows does not let it be chosen
   TNotifyEvent OnClick;
   std::vector<TMenuItem*> Items;  // a sub-menu when not empty
 
@@ -30,6 +31,8 @@ class TPopupMenu : public TComponent {
 
   std::vector<TMenuItem*> Items;
   void Add(TMenuItem* item) { Items.push_back(item); }
+  // Called each time the menu is about to open, before it is built from the items.
+  TNotifyEvent OnPopup;
 
   // Opens the menu with its top-left corner at (x, y) and runs the chosen item's handler once
   // the menu has closed, while the program is running. `caller`, the window whose message opened

@@ -15,6 +15,14 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   return true;
 }
 
+bool TRegistry::OpenKeyReadOnly(const std::string& key, std::uint32_t view) {
+  CloseKey();
+  platform::Hkey opened{};
+  if (OS().RegOpenKeyExA(RootKey, key, KEY_READ | view, opened) != ERROR_SUCCESS) return false;
+  currentKey_ = opened;
+  return true;
+}
+
 void TRegistry::CloseKey() {
   if (currentKey_ == platform::Hkey{}) return;
   OS().RegCloseKey(currentKey_);
@@ -26,6 +34,17 @@ bool TRegistry::ValueExists(const std::string& name) {
   std::uint32_t type = 0;
   std::uint32_t size = 0;
   return OS().RegQueryValueExA(currentKey_, name, type, size) == ERROR_SUCCESS;
+}
+
+std::optional<std::uint32_t> TRegistry::ReadDword(const std::string& name) {
+  if (currentKey_ == platform::Hkey{}) return std::nullopt;
+  std::uint32_t type = 0;
+  std::string data;
+  if (OS().RegQueryValueDataA(currentKey_, name, type, data) != ERROR_SUCCESS) return std::nullopt;
+  if (type != REG_DWORD || data.size() != 4) return std::nullopt;
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(data[i]);
+  return value;
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {

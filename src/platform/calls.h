@@ -167,6 +167,10 @@ PLATFORM_CALL(long, RegOpenKeyExA,
 PLATFORM_CALL(long, RegQueryValueExA,
               (platform::Hkey key, std::string_view valueName, std::uint32_t& type,
                std::uint32_t& size))
+// Reads the value's type and its data whole.
+PLATFORM_CALL(long, RegQueryValueDataA,
+              (platform::Hkey key, std::string_view valueName, std::uint32_t& type,
+               std::string& data))
 PLATFORM_CALL(long, RegSetValueExA,
               (platform::Hkey key, std::string_view valueName, std::uint32_t type, const char* data,
                std::uint32_t size))

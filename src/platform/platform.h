@@ -274,6 +274,7 @@ inline constexpr std::uint32_t MB_SETFOREGROUND = 0x00010000;
 inline constexpr std::uint32_t MB_TOPMOST = 0x00040000;
 
 inline constexpr std::uint32_t MF_STRING = 0x0000;
+inline constexpr std::uint32_t MF_GRAYED = 0x0001;
 inline constexpr std::uint32_t MF_CHECKED = 0x0008;
 inline constexpr std::uint32_t MF_POPUP = 0x0010;
 inline constexpr std::uint32_t MF_SEPARATOR = 0x0800;
@@ -368,8 +369,11 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline const Hkey HKEY_LOCAL_MACHINE{0x80000002u};
 inline constexpr long ERROR_SUCCESS = 0;
 inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_DWORD = 4;
 inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
 inline constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+inline constexpr std::uint32_t KEY_READ = 0x20019;
+inline constexpr std::uint32_t KEY_WOW64_64KEY = 0x0100;
 }  // namespace win
 
 }  // namespace platform

@@ -29,14 +29,27 @@ namespace options_store {
 
 bool WarningsOff() { return ValuePresent(kOptionsKey, "SetMenu"); }
 
+// The 64-bit Group Policy client writes the policy in the native view, which a 32-bit program on
+// 64-bit Windows asks for; it is asked for only there, since Windows 2000 and earlier, which
+// have one view, may refuse it.
+std::optional<bool> PolicyShowsWarnings() {
+  TRegistry reg;
+  reg.RootKey = HKEY_LOCAL_MACHINE;
+  reg.OpenKeyReadOnly(kPolicyKey, UnderWow64() ? KEY_WOW64_64KEY : 0);
+  std::optional<std::uint32_t> value = reg.ReadDword(kPolicyValue);
+  reg.CloseKey();
+  if (!value || *value > 1) return std::nullopt;
+  return *value == 1;
+}
+
 bool StartsWithWindows() { return ValuePresent(kRunKey, "WinMenu"); }
 
-bool Save(bool showWarnings, bool startWithWindows) {
-  {
+bool Save(std::optional<bool> showWarnings, bool startWithWindows) {
+  if (showWarnings) {
     TRegistry reg;
     reg.RootKey = HKEY_LOCAL_MACHINE;
     reg.OpenKey(kOptionsKey, true);
-    if (showWarnings) {
+    if (*showWarnings) {
       reg.DeleteValue("SetMenu");
     } else {
       reg.WriteString("SetMenu", kSetMenuData);

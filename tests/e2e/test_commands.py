@@ -466,3 +466,34 @@ def test_a_comspec_with_a_blank_in_its_path_never_runs_a_program_at_the_blank(
         assert int(result, 16) < 32
     assert started(app) == [traced(command_line)]
     assert not records(drive, "Program")
+
+
+POLICY_KEY = r"HKLM\Software\Policies\Vernwood\Dusktray"
+
+
+def test_the_policy_decides_over_set_menu_and_greys_the_item(wine, installed):
+    """As the Group Policy client writes it: on 64-bit Windows in the native view, with the
+    system's own reg."""
+    wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
+    wine.registry.add(POLICY_KEY, "ShowWarnings", "1", type="REG_DWORD",
+                      view=64 if wine.bits == 64 else None)
+    app = start_traced(wine, installed)
+    options, window = app.open_options()
+    item = options.item("Show Warnings")
+    assert (item.checked, item.grayed) == (True, True)
+    assert not options.item("Start With Windows").grayed
+    # A click on the greyed item does nothing; the menu stays open.
+    wine.display.click(*wine.item_center(options, window, "Show Warnings"))
+    app.close_menu()
+    wine.display.key("alt+6")
+    wait_for(lambda: screen_text(wine) == TITLES["alt+6"], "the ShutDown screen")
+    wine.display.key("Escape")
+    wait_for(lambda: screen_text(wine) is None, "the screen to close")
+    # The end saves the options, as at a session's end: SetMenu is left as it is.
+    answers = [f[2] for f in wine.probe("close-app", "Dusktray.exe") if f[0] == "query"]
+    assert answers and set(answers) == {"1"}
+    assert app.process.exit_code() == 0
+    assert app.calls("user32.ExitWindowsEx") == []
+    assert not [args for args in app.calls("advapi32.RegSetValueExA") + app.calls(
+        "advapi32.RegDeleteValueA") if "SetMenu" in args]
+    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is not None

@@ -10,6 +10,7 @@ import shutil
 import struct
 import subprocess
 import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
@@ -17,7 +18,7 @@ import pytest
 
 from dusktray import (FOLDER, ICON_FILE, OPTIONS_KEY, RUN_KEY, TIP, Dusktray,
                       assert_shows_icon_frame, icon_in_cell, wow64_views)
-from harness import BUILD, PROBE, wait_for
+from harness import BUILD, PROBE, REPO, wait_for
 from registry import RegValue
 
 MSI = BUILD / "Dusktray-1.0-win32.msi"
@@ -25,7 +26,7 @@ ZIP = BUILD / "Dusktray-1.0-win32.zip"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 WOW64_UNINSTALL_KEY = r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
-FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
+FILES = ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.adml", "Dusktray.admx", "Dusktray.exe"]
 LATER_VERSION_MESSAGE = "A later version of Dusktray is already installed."
 
 
@@ -61,6 +62,12 @@ def properties(package: Path) -> dict[str, str]:
 def zip_files(package: Path) -> dict[str, bytes]:
     with zipfile.ZipFile(package) as archive:
         return {name: archive.read(name) for name in archive.namelist()}
+
+
+def folder_files(folder: Path) -> dict[str, bytes]:
+    """The files below a folder by their paths in it, as a zip names them ("en-US/x.adml")."""
+    return {p.relative_to(folder).as_posix(): p.read_bytes()
+            for p in sorted(folder.rglob("*")) if p.is_file()}
 
 
 # Without Wine -----------------------------------------------------------------------------------
@@ -122,13 +129,16 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     subprocess.run(["msiextract", "-C", str(tmp_path), str(msi)], check=True,
                    capture_output=True)
     [folder] = {p.parent for p in tmp_path.rglob("Dusktray.exe")}
-    assert {p.name: p.read_bytes() for p in folder.iterdir()} == zip_files(ZIP)
+    assert folder_files(folder) == zip_files(ZIP)
     assert sorted(p.name for p in tmp_path.rglob("*") if p.is_file()) == FILES
     props = properties(msi)
     assert props["ALLUSERS"] == "1"
     assert (props["ARPPRODUCTICON"], props["ARPURLINFOABOUT"]) == ("Dusktray.ico", HOME_PAGE)
     assert (props["ARPNOMODIFY"], props["ARPNOREPAIR"]) == ("1", "1")
-    assert "START_WITH_WINDOWS" in props["SecureCustomProperties"].split(";")
+    # Every property the README gives an administrator, so that none is lost when a standard
+    # user's msiexec elevates at the consent prompt.
+    assert ({"INSTALLDIR", "START_WITH_WINDOWS", "SHOW_WARNINGS"}
+            <= set(props["SecureCustomProperties"].split(";")))
     icons = tmp_path / "icons"
     icons.mkdir()
     subprocess.run(["msidump", "-t", str(msi)], cwd=icons, check=True,
@@ -137,6 +147,44 @@ def test_the_package_holds_the_zips_files_the_icon_file_and_one_shortcut(msi, tm
     [shortcut] = table(msi, "Shortcut")
     assert shortcut[1:5] == ["ProgramMenuFolder", "Dusktray", "Program", "[#Dusktray.exe]"]
     assert shortcut[11] == "INSTALLDIR"
+
+
+POLICY = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions}"
+
+
+def cpp_constant(header: Path, name: str) -> str:
+    """A string constant of the program, as C++ writes it, unescaped."""
+    [literal] = re.findall(rf'constexpr const char\* {name} = "((?:[^"\\]|\\.)*)";',
+                           header.read_text())
+    return re.sub(r"\\(.)", r"\1", literal)
+
+
+def test_the_policy_template_writes_what_the_program_reads(msi):
+    files = zip_files(ZIP)
+    admx = ElementTree.fromstring(files["Dusktray.admx"])
+    adml = ElementTree.fromstring(files["en-US/Dusktray.adml"])
+    strings = {s.get("id"): s.text for s in adml.iter(f"{POLICY}string")}
+    presentations = {p.get("id") for p in adml.iter(f"{POLICY}presentation")}
+    for element in admx.iter():
+        for value in element.attrib.values():
+            for kind, name in re.findall(r"\$\((string|presentation)\.([^)]*)\)", value):
+                assert name in (strings if kind == "string" else presentations), name
+    [category] = admx.iter(f"{POLICY}category")
+    assert strings[category.get("displayName")[9:-1]] == "Dusktray"
+    [policy] = admx.iter(f"{POLICY}policy")
+    assert (strings[policy.get("displayName")[9:-1]]
+            == "Confirm before logging off, restarting or shutting down")
+    assert policy.find(f"{POLICY}parentCategory").get("ref") == category.get("name")
+    supported = policy.find(f"{POLICY}supportedOn").get("ref")
+    assert supported in {d.get("name") for d in admx.iter(f"{POLICY}definition")}
+    header = REPO / "src" / "settings" / "options_store.h"
+    assert policy.get("class") == "Machine"
+    assert (policy.get("key"), policy.get("valueName")) == (
+        cpp_constant(header, "kPolicyKey"), cpp_constant(header, "kPolicyValue"))
+    # Enabled always confirms, disabled never; not configured leaves no value.
+    for state, value in (("enabledValue", "1"), ("disabledValue", "0")):
+        [number] = policy.find(f"{POLICY}{state}")
+        assert (number.tag, number.get("value")) == (f"{POLICY}decimal", value)
 
 
 def throwaway_certificate(folder: Path, password: str) -> tuple[Path, Path, Path]:
@@ -262,9 +310,8 @@ def start_menu_links(wine) -> list[Path]:
 
 
 def installed_files(wine, folder: str | None = None) -> dict[str, bytes]:
-    """The files in a folder of drive C: ("Tools/Dusk"; the package's default one)."""
-    path = wine.prefix / "drive_c" / (folder or program_files(wine))
-    return {p.name: p.read_bytes() for p in path.iterdir()} if path.exists() else {}
+    """The files below a folder of drive C: ("Tools/Dusk"; the package's default one)."""
+    return folder_files(wine.prefix / "drive_c" / (folder or program_files(wine)))
 
 
 @pytest.fixture(scope="module")
@@ -360,7 +407,9 @@ OTHER_COPY = r'"C:\Dusktray\Dusktray.exe"'
 
 def test_the_uninstall_removes_winmenu_only_when_it_names_the_installed_exe(wine, msi):
     wine.registry.add(OPTIONS_KEY, "SetMenu", "Show Warnings")
-    for winmenu, left in [(run_entry(wine), None), (OTHER_COPY, OTHER_COPY)]:
+    # The program takes any WinMenu for "on": the installed exe's without double quotes too.
+    for winmenu, left in [(run_entry(wine), None), (installed_exe(wine), None),
+                          (OTHER_COPY, OTHER_COPY)]:
         code, _ = msiexec(wine, "/i", windows_path(msi), "/qn")
         assert code == 0
         assert wine.registry.query(RUN_KEY, "WinMenu") is None, "written only when asked"
@@ -424,18 +473,18 @@ def test_an_upgrade_goes_where_the_installed_copy_is_and_keeps_start_with_window
 
 @pytest.fixture(scope="module")
 def failing_msi(msi, tmp_path_factory):
-    """The package with one more deferred action, after those that write and delete WinMenu,
-    which fails when FAIL=1: reg.exe asked for a key that is not there."""
+    """The package with one more deferred action, after those that write and delete WinMenu and
+    write SetMenu, which fails when FAIL=1: reg.exe asked for a key that is not there."""
     package = tmp_path_factory.mktemp("failing") / MSI.name
     shutil.copy(msi, package)
-    [add] = [row for row in table(msi, "InstallExecuteSequence") if row[0] == "AddWinMenu"]
+    [last] = [row for row in table(msi, "InstallExecuteSequence") if row[0] == "WriteSetMenu"]
     [deferred] = {row[1] for row in table(msi, "CustomAction") if row[0] == "AddWinMenu"}
     subprocess.run(
         ["msibuild", str(package),
          "-q", "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
                f"('Fail', {deferred}, 'REG_EXE', 'query HKLM\\Software\\Vernwood\\Missing')",
          "-q", "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
-               f"('Fail', 'FAIL = 1', {int(add[2]) + 1})"],
+               f"('Fail', 'FAIL = 1', {int(last[2]) + 1})"],
         check=True, capture_output=True)
     return package
 
@@ -453,15 +502,17 @@ def test_a_failed_install_or_uninstall_puts_winmenu_back_as_it_was(wine, failing
         assert uninstall_entries(wine) == {}
     wine.registry.delete(RUN_KEY, "WinMenu")
 
-    assert msiexec(wine, "/i", package, "/qn", "START_WITH_WINDOWS=1")[0] == 0
-    assert winmenu(wine) == run_entry(wine)
-    # A file of the user's keeps the folder: Wine's msiexec cannot put back the files of a failed
+    assert msiexec(wine, "/i", package, "/qn")[0] == 0
+    # A file of the user's keeps each folder: Wine's msiexec cannot put back the files of a failed
     # removal into a folder it has removed, and stops its rollback there, before WinMenu's.
-    (wine.prefix / "drive_c" / program_files(wine) / "notes.txt").write_text("mine\n")
-    code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
-    assert code != 0
-    assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
-    assert winmenu(wine) == run_entry(wine)  # (Wine's rollback puts the files back, not the entry)
+    for folder in ("", "en-US"):
+        (wine.prefix / "drive_c" / program_files(wine) / folder / "notes.txt").write_text("mine\n")
+    for before in (run_entry(wine), installed_exe(wine)):
+        wine.registry.add(RUN_KEY, "WinMenu", before)
+        code, log = msiexec(wine, "/x", package, "/qn", "FAIL=1")
+        assert code != 0
+        assert log.index("DeleteWinMenu") < log.index("Fail"), "the entry was deleted first"
+        assert winmenu(wine) == before  # (Wine's rollback puts the files back, not the entry)
 
 
 def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(wine, msi):
@@ -478,3 +529,66 @@ def test_an_uninstall_while_it_runs_leaves_no_run_entry_after_the_session_ends(w
     assert app.process.exit_code() == 0
     assert app.calls("kernel32.ExitProcess") == ["00000000"], "the program's own end"
     assert wine.registry.query(RUN_KEY, "WinMenu") is None
+
+
+def test_a_failed_upgrade_leaves_the_earlier_version_and_its_start_with_windows(
+        wine, earlier_msi, failing_msi):
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "START_WITH_WINDOWS=1")[0] == 0
+    before = installed_files(wine)
+    code, log = msiexec(wine, "/i", windows_path(failing_msi), "/qn", "FAIL=1")
+    assert code != 0
+    assert log.index("AddWinMenu") < log.index("Fail"), "the new entry was written first"
+    assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["0.9.0.0"]
+    assert winmenu(wine) == run_entry(wine)
+    # Wine's rollback also undoes the copy of the files that the failure came before, deleting
+    # the earlier version's files there (Windows puts back the files it replaced). The earlier
+    # package, run again, repairs its installation: it is still installed.
+    assert installed_files(wine) == {}
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn")[0] == 0
+    assert [e["DisplayVersion"] for e in uninstall_entries(wine).values()] == ["0.9.0.0"]
+    assert installed_files(wine) == before
+    assert winmenu(wine) == run_entry(wine)
+    # And removable, taking its WinMenu with it.
+    assert msiexec(wine, "/x", windows_path(earlier_msi), "/qn")[0] == 0
+    assert installed_files(wine) == {} and winmenu(wine) is None
+
+
+SET_MENU = RegValue("REG_SZ", "Show Warnings")  # as the program's own option writes it
+
+
+def set_menu(wine) -> RegValue | None:
+    return wine.registry.query(OPTIONS_KEY, "SetMenu")
+
+
+def test_show_warnings_0_turns_the_warnings_off_for_good_and_a_failure_takes_it_back(
+        wine, msi, earlier_msi, failing_msi, dusktray_exe):
+    code, log = msiexec(wine, "/i", windows_path(failing_msi), "/qn", "SHOW_WARNINGS=0", "FAIL=1")
+    assert code != 0
+    assert log.index("WriteSetMenu") < log.index("Fail"), "the value was written first"
+    assert set_menu(wine) is None
+
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "SHOW_WARNINGS=1")[0] == 0
+    assert set_menu(wine) is None, "1 leaves the options as they are"
+    assert msiexec(wine, "/x", windows_path(earlier_msi), "/qn")[0] == 0
+    assert msiexec(wine, "/i", windows_path(earlier_msi), "/qn", "SHOW_WARNINGS=0")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    # The upgrade and a repair, with 1 too, keep it; the removal leaves it.
+    assert msiexec(wine, "/i", windows_path(msi), "/qn")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    assert msiexec(wine, "/i", windows_path(msi), "/qn", "SHOW_WARNINGS=1")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    app = Dusktray(wine, wine.prefix / "drive_c" / program_files(wine) / "Dusktray.exe")
+    assert app.option_marks() == [False, False]
+    app.choose("Exit")
+    assert app.process.exit_code() == 0
+    assert msiexec(wine, "/x", windows_path(msi), "/qn")[0] == 0
+    assert set_menu(wine) == SET_MENU
+    # The program reads it as its own: LogOff by its hot key logs off at once, no screen first
+    # (which ends this Wine session).
+    wine.set_relay(include=["user32.ExitWindowsEx", "user32.CreateWindowExA"],
+                   from_include=["dusktray"])
+    app = Dusktray(wine, wine.install(dusktray_exe), debug=("+relay",))
+    wine.display.key("alt+3")
+    assert app.process.exit_code() == 0
+    assert app.calls("user32.ExitWindowsEx") == ["00000000,00000000"]
+    assert not [args for args in app.calls("user32.CreateWindowExA") if '"TForm3"' in args]

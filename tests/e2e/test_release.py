@@ -96,7 +96,8 @@ def test_zip_entries_carry_the_last_commits_date_or_source_date_epoch(
     with zipfile.ZipFile(package) as archive:
         entries = {entry.filename: entry.date_time for entry in archive.infolist()}
     # The program with both forms of its help beside it, where it looks for them.
-    assert sorted(entries) == ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.exe"]
+    assert sorted(entries) == ["Dkthelp.hlp", "Dkthelp.htm", "Dusktray.admx", "Dusktray.exe",
+                               "en-US/Dusktray.adml"]
     expected = dos_date(source_date_epoch or last_commit_time())
     assert entries == {name: expected for name in entries}
 

@@ -64,7 +64,8 @@ def _menu_item(description: str, rect: Rect) -> MenuItem:
     )
     text = _WINE_STRING.search(description)
     types = fields.get("fType", "").split(",")
-    states = fields.get("State", "").split(",")
+    # Wine writes the state's flags one after another without a separator: "greycheck".
+    states = fields.get("State", "")
     return MenuItem(
         id=int(fields["ID"], 16),
         text=None if "sep" in types else _unescape(text.group(1)) if text else "",

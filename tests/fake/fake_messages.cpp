@@ -279,26 +279,29 @@ MenuEntry FakePlatform::View(Hmenu menu) const {
 int FakePlatform::TrackPopupMenu(Hmenu menu, std::uint32_t flags, int x, int y, Hwnd owner) {
   Record(Call("TrackPopupMenu", "menu", flags, x, y, Name(owner)));
   lastMenu_ = View(menu);
-  Event event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
-  while (event.kind == Kind::MenuHelp) {
-    Deliver(owner, WM_HELP, 0, 0);
-    event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
-  }
-  if (event.kind == Kind::MenuDismiss) {
-    escapeDown_ = event.flag;
-    return 0;
-  }
-  const MenuEntry* level = &lastMenu_;
-  for (const std::string& caption : event.path) {
-    auto item = std::find_if(level->items.begin(), level->items.end(),
-                             [&](const MenuEntry& entry) { return entry.text == caption; });
-    if (item == level->items.end()) {
-      ADD_FAILURE() << "the menu has no item \"" << caption << "\"";
+  // F1 sends WM_HELP and a click on a greyed item does nothing: the menu stays open for both.
+  for (;;) {
+    Event event = NextFor({Kind::MenuChoice, Kind::MenuDismiss, Kind::MenuHelp}, "TrackPopupMenu");
+    if (event.kind == Kind::MenuHelp) {
+      Deliver(owner, WM_HELP, 0, 0);
+      continue;
+    }
+    if (event.kind == Kind::MenuDismiss) {
+      escapeDown_ = event.flag;
       return 0;
     }
-    level = &*item;
+    const MenuEntry* level = &lastMenu_;
+    for (const std::string& caption : event.path) {
+      auto item = std::find_if(level->items.begin(), level->items.end(),
+                               [&](const MenuEntry& entry) { return entry.text == caption; });
+      if (item == level->items.end()) {
+        ADD_FAILURE() << "the menu has no item \"" << caption << "\"";
+        return 0;
+      }
+      level = &*item;
+    }
+    if (!(level->flags & MF_GRAYED)) return static_cast<int>(level->id);
   }
-  return static_cast<int>(level->id);
 }
 
 bool FakePlatform::DestroyMenu(Hmenu menu) {

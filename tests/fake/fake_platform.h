@@ -399,7 +399,7 @@ class FakePlatform final : public platform::Platform {
   platform::Hgdiobj AddObject(GdiObject object);
   platform::Hdc AddDc(DeviceContext dc);
   Surface* Target(platform::Hdc dc);
-  long OpenOrCreate(std::string_view subKey, bool create, platform::Hkey& result);
+  long OpenOrCreate(std::string_view subKey, bool create, bool write, platform::Hkey& result);
 
   std::vector<std::string> calls_;
   std::uintptr_t nextHandle_ = 0x100;  // one numbering for every kind of handle

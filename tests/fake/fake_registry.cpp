@@ -40,7 +40,7 @@ bool Registry::WriteDenied(const std::string& lowerPath) const {
 
 // --- The program's calls ---
 
-long FakePlatform::OpenOrCreate(std::string_view subKey, bool create, Hkey& result) {
+long FakePlatform::OpenOrCreate(std::string_view subKey, bool create, bool write, Hkey& result) {
   std::string lower = Lower(subKey);
   if (!registry_.keys.contains(lower)) {
     if (!create) return ERROR_FILE_NOT_FOUND;
@@ -56,7 +56,7 @@ long FakePlatform::OpenOrCreate(std::string_view subKey, bool create, Hkey& resu
       registry_.keys[path].spelling = spelling;
     }
   }
-  if (registry_.WriteDenied(lower)) return ERROR_ACCESS_DENIED;
+  if (write && registry_.WriteDenied(lower)) return ERROR_ACCESS_DENIED;
   result = Hkey{nextHandle_++};
   registry_.open[result] = lower;
   return ERROR_SUCCESS;
@@ -66,13 +66,14 @@ long FakePlatform::RegCreateKeyExA(Hkey root, std::string_view subKey, std::uint
                                    std::uint32_t access, Hkey& result) {
   Record(Call("RegCreateKeyExA", registry_.Name(root), Quoted(subKey), options, access));
   if (registry_.createRefused.contains(Lower(subKey))) return ERROR_ACCESS_DENIED;
-  return OpenOrCreate(subKey, true, result);
+  return OpenOrCreate(subKey, true, true, result);
 }
 
 long FakePlatform::RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32_t access,
                                  Hkey& result) {
   Record(Call("RegOpenKeyExA", registry_.Name(root), Quoted(subKey), access));
-  return OpenOrCreate(subKey, false, result);
+  // Reading only, with or without the choice of a view, is never refused.
+  return OpenOrCreate(subKey, false, (access & ~(KEY_READ | KEY_WOW64_64KEY)) != 0, result);
 }
 
 long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
@@ -85,6 +86,19 @@ long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::u
   if (found == values.end()) return ERROR_FILE_NOT_FOUND;
   type = found->second.type;
   size = static_cast<std::uint32_t>(found->second.data.size());
+  return ERROR_SUCCESS;
+}
+
+long FakePlatform::RegQueryValueDataA(Hkey key, std::string_view valueName, std::uint32_t& type,
+                                      std::string& data) {
+  Record(Call("RegQueryValueDataA", registry_.Name(key), Quoted(valueName)));
+  auto open = registry_.open.find(key);
+  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
+  const auto& values = registry_.keys.at(open->second).values;
+  auto found = values.find(Lower(valueName));
+  if (found == values.end()) return ERROR_FILE_NOT_FOUND;
+  type = found->second.type;
+  data = found->second.data;
   return ERROR_SUCCESS;
 }
 

@@ -130,10 +130,10 @@ TEST_F(CommandTest, NeverConfirmedCommandsMakeTheirRequestsWithoutReadingTheOpti
   os.ClearCalls();
   for (const char* item : {"Display Settings", kStandbyItem, kPromptItem, "Help"}) {
     Choose({item});
+    EXPECT_TRUE(CallsAfterMenu(os, {"RegOpenKeyExA", "RegCreateKeyExA"}).empty()) << item;
   }
   EXPECT_EQ(Requests(), (std::vector<std::string>{kDisplaySettings, kSuspend, kCommandCom,
                                                   HelpContents(kHelpFile)}));
-  EXPECT_TRUE(os.CallsTo({"RegOpenKeyExA", "RegCreateKeyExA"}).empty());
   EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{});
   EXPECT_TRUE(os.CallsTo({"ShowWindow", "GetEnvironmentVariableA"}).empty());
   EXPECT_TRUE(os.MessageBoxes().empty());
@@ -549,9 +549,9 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\cmd.exe"] = fake::FakePlatform::kArchive;
   }
   auto calls = [this] {
-    return os.CallsTo({"IsWow64Process", "GetSystemDirectoryA", "GetFileAttributesA",
-                       "GetEnvironmentVariableA", "Wow64DisableWow64FsRedirection", "WinExec",
-                       "Wow64RevertWow64FsRedirection"});
+    return CallsAfterMenu(os, {"IsWow64Process", "GetSystemDirectoryA", "GetFileAttributesA",
+                               "GetEnvironmentVariableA", "Wow64DisableWow64FsRedirection",
+                               "WinExec", "Wow64RevertWow64FsRedirection"});
   };
   Start();
   os.ClearCalls();

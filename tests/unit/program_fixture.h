@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -22,6 +23,7 @@ using fake::Quoted;
 
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* kPolicyKey = "Software\\Policies\\Vernwood\\Dusktray";
 inline constexpr const char* kProgram = "C:\\Program Files\\Dusktray\\Dusktray.exe";
 inline constexpr const char* kHelpFile = "C:\\Program Files\\Dusktray\\Dkthelp.hlp";
 // The menu's items that name a hot key, as the menu writes them, spacing and all.
@@ -31,6 +33,23 @@ inline constexpr const char* kRestartItem = "Restart Windows  (Alt+4)";
 inline constexpr const char* kRebootItem = "Reboot   (Alt+5)";
 inline constexpr const char* kShutDownItem = "ShutDown  (Alt+6)";
 inline constexpr const char* kPromptItem = "MS-DOS Prompt  (Alt+7)";
+
+// The calls to `names` after the last pop-up menu returned: a chosen command's own, without the
+// look at the policy that opening the menu takes.
+inline std::vector<std::string> CallsAfterMenu(const fake::FakePlatform& os,
+                                               std::initializer_list<std::string_view> names) {
+  const std::vector<std::string>& all = os.Calls();
+  auto menu = std::find_if(all.rbegin(), all.rend(), [](const std::string& call) {
+    return call.starts_with("TrackPopupMenu(");
+  });
+  std::vector<std::string> after;
+  for (auto call = menu.base(); call != all.end(); ++call) {
+    for (std::string_view name : names) {
+      if (call->starts_with(std::string(name) + "(")) after.push_back(*call);
+    }
+  }
+  return after;
+}
 
 // A hot key of the program: Alt with a digit of the main keyboard, and the id it is registered
 // and reported with.

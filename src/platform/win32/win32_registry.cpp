@@ -31,6 +31,24 @@ long Win32Platform::RegQueryValueExA(Hkey key, std::string_view valueName, std::
   return status;
 }
 
+long Win32Platform::RegQueryValueDataA(Hkey key, std::string_view valueName, std::uint32_t& type,
+                                       std::string& data) {
+  const std::string name = ZeroTerminated(valueName);
+  DWORD valueType = 0;
+  DWORD valueSize = 0;
+  LONG status =
+      ::RegQueryValueExA(Native(key), name.c_str(), nullptr, &valueType, nullptr, &valueSize);
+  if (status != ERROR_SUCCESS) return status;
+  std::string bytes(valueSize, '\0');
+  status = ::RegQueryValueExA(Native(key), name.c_str(), nullptr, &valueType,
+                              reinterpret_cast<BYTE*>(bytes.data()), &valueSize);
+  if (status != ERROR_SUCCESS) return status;
+  bytes.resize(valueSize);
+  type = valueType;
+  data = std::move(bytes);
+  return ERROR_SUCCESS;
+}
+
 long Win32Platform::RegSetValueExA(Hkey key, std::string_view valueName, std::uint32_t type,
                                    const char* data, std::uint32_t size) {
   return ::RegSetValueExA(Native(key), ZeroTerminated(valueName).c_str(), 0, type,

@@ -4,8 +4,9 @@ Windows to a monitor of another scale.
 
 Wine does not let another process see a program's DPI awareness, nor does it scale anything for
 a program that is not aware, so the declaration is read from the exe itself. Every monitor of a
-Wine session has the session's one DPI and Wine sends no WM_DPICHANGED: the probe sends it, as
-Windows does when a window comes to a monitor of another scale."""
+Wine session has the session's one DPI and Wine sends neither WM_GETDPISCALEDSIZE nor
+WM_DPICHANGED: the probe sends them, as Windows does when a window comes to a monitor of another
+scale."""
 
 import re
 import shutil

@@ -84,11 +84,11 @@ void TForm::ScaleTo(int pixelsPerInch, std::optional<platform::Point> at) {
   if (pixelsPerInch == PixelsPerInch || !design_) return;
   const DesignedFont designed = FontAt(pixelsPerInch);
   SetFont(designed.font);  // once the text is measured: a failure leaves the form as it was
+  // The frame of a window not made yet is the one of its density.
   PixelsPerInch = pixelsPerInch;
   TextHeight = designed.textHeight;
   const TScale scale{pixelsPerInch, designed.textHeight, design_->TextHeight};
   for (TControl* control : Controls()) control->ChangeScale(scale);
-  // The frame of a window not made yet is the one of its density.
   const platform::Size size = WindowSize(designed.textHeight, Frame());
   const platform::Point corner = at.value_or(platform::Point{Left(), Top()});
   SetBounds(corner.x, corner.y, size.cx, size.cy);

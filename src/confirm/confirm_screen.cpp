@@ -217,9 +217,10 @@ void TForm3::ScaleToPrimaryMonitor() {
 void TForm3::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
 
 // Windows suggests a rectangle for the monitor that holds most of the screen: taken, it would
-// shrink the screen to that monitor.
+// shrink the screen to that monitor. So the size Windows asks before it is left to Windows.
 // The primary monitor's scale may be what changed: the panel follows it.
 std::intptr_t TForm3::Dispatch(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message == WM_GETDPISCALEDSIZE) return 0;
   if (message == WM_DPICHANGED) {
     if (Visible()) ScaleToPrimaryMonitor();
     return 0;

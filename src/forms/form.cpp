@@ -80,28 +80,37 @@ void TForm::BeforeDestruction() {
   });
 }
 
-// At the designed density the text height is the designed one, unmeasured, so the layout is
-// exactly the design there.
 void TForm::ScaleTo(int pixelsPerInch, std::optional<platform::Point> at) {
   if (pixelsPerInch == PixelsPerInch || !design_) return;
+  const DesignedFont designed = FontAt(pixelsPerInch);
+  SetFont(designed.font);  // once the text is measured: a failure leaves the form as it was
+  // The frame of a window not made yet is the one of its density.
+  PixelsPerInch = pixelsPerInch;
+  TextHeight = designed.textHeight;
+  const TScale scale{pixelsPerInch, designed.textHeight, design_->TextHeight};
+  for (TControl* control : Controls()) control->ChangeScale(scale);
+  const platform::Size size = WindowSize(designed.textHeight, Frame());
+  const platform::Point corner = at.value_or(platform::Point{Left(), Top()});
+  SetBounds(corner.x, corner.y, size.cx, size.cy);
+  if (HandleAllocated()) InvalidateAll(*this);
+}
+
+// At the designed density the text height is the designed one, unmeasured, so the layout is
+// exactly the design there.
+TForm::DesignedFont TForm::FontAt(int pixelsPerInch) const {
   const Design& design = *design_;
   TFont font = Font();
   font.Height = MulDiv(design.FontHeight, pixelsPerInch, design.PixelsPerInch);
   const int textHeight = pixelsPerInch == design.PixelsPerInch
                              ? design.TextHeight
                              : TextRect(font, "0", 0, {}).Height();
-  SetFont(font);  // once the text is measured: a failure leaves the form as it was
-  // The frame of a window not made yet is the one of its density.
-  PixelsPerInch = pixelsPerInch;
-  TextHeight = textHeight;
-  const TScale scale{pixelsPerInch, textHeight, design.TextHeight};
-  for (TControl* control : Controls()) control->ChangeScale(scale);
-  TRect frame = Frame();
-  const platform::Point corner = at.value_or(platform::Point{Left(), Top()});
-  SetBounds(corner.x, corner.y,
-            MulDiv(design.ClientWidth, textHeight, design.TextHeight) + frame.Width(),
-            MulDiv(design.ClientHeight, textHeight, design.TextHeight) + frame.Height());
-  if (HandleAllocated()) InvalidateAll(*this);
+  return {font, textHeight};
+}
+
+platform::Size TForm::WindowSize(int textHeight, const TRect& frame) const {
+  const Design& design = *design_;
+  return {MulDiv(design.ClientWidth, textHeight, design.TextHeight) + frame.Width(),
+          MulDiv(design.ClientHeight, textHeight, design.TextHeight) + frame.Height()};
 }
 
 platform::WindowParams TForm::CreateParams() {
@@ -137,12 +146,15 @@ void TForm::CreateWnd() {
 }
 
 // The frame Windows draws: at the window's own DPI once it is made, else at the form's density.
-// Where Windows knows no DPI of a window, the system's.
 TRect TForm::Frame() {
+  return FrameAt(HandleAllocated() ? os::OS().GetDpiForWindow(WindowHandle())
+                                   : static_cast<std::uint32_t>(PixelsPerInch));
+}
+
+// Where Windows knows no DPI of a window, the system's.
+TRect TForm::FrameAt(std::uint32_t dpi) {
   platform::Platform& os = os::OS();
   platform::WindowParams params = CreateParams();
-  const std::uint32_t dpi = HandleAllocated() ? os.GetDpiForWindow(WindowHandle())
-                                              : static_cast<std::uint32_t>(PixelsPerInch);
   TRect frame{};
   if (dpi == 0 || !os.AdjustWindowRectExForDpi(frame, params.style, false, params.exStyle, dpi)) {
     frame = {};
@@ -370,9 +382,25 @@ std::intptr_t TForm::Dispatch(std::uint32_t message, std::uintptr_t wParam, std:
       }
       return 0;
     }
+    // Before it moves the form to a monitor of another scale, Windows asks its size there, and
+    // suggests that size in WM_DPICHANGED. Unanswered, Windows would suggest the old size scaled by
+    // the ratio of the DPIs, a few pixels off the layout's, which scales by its font's text height;
+    // a window of another size than suggested may reach back over the monitors' edge and be moved
+    // back and forth between their scales. The live layout stays as it is until WM_DPICHANGED.
+    // A text that cannot be measured leaves the size to Windows: WM_DPICHANGED reports it.
+    case WM_GETDPISCALEDSIZE:
+      if (!design_) return 0;
+      try {
+        const int pixelsPerInch = static_cast<int>(wParam);
+        *reinterpret_cast<platform::Size*>(lParam) = WindowSize(
+            FontAt(pixelsPerInch).textHeight, FrameAt(static_cast<std::uint32_t>(pixelsPerInch)));
+      } catch (const EOutOfResources&) {
+        return 0;
+      }
+      return 1;
     // Windows moved the form to a monitor of another scale, or its monitor's scale changed: it is
     // laid out at the new density and placed where Windows suggests, at the layout's own size,
-    // which Windows' suggestion (the old size scaled by the ratio of the DPIs) need not match.
+    // which Windows' suggestion matches only where Windows asked it first (Windows 10 1703 on).
     // Both words of wParam hold the new DPI.
     case WM_DPICHANGED: {
       const TRect& suggested = *reinterpret_cast<const TRect*>(lParam);

@@ -137,8 +137,18 @@ class TForm : public TWinControl {
   // form itself first.
   platform::AccessibleObject AccessibleTree(std::vector<TControl*>& controls);
 
-  // How far the window reaches beyond its client area on each side.
+  // The form's font at a density, made from the design, and its text height there. Raises
+  // EOutOfResources when the text cannot be measured.
+  struct DesignedFont {
+    TFont font;
+    int textHeight;
+  };
+  DesignedFont FontAt(int pixelsPerInch) const;
+  // The window's size, frame included, where the form's text is `textHeight` pixels high.
+  platform::Size WindowSize(int textHeight, const TRect& frame) const;
+  // How far the window reaches beyond its client area on each side, now and at a DPI.
   TRect Frame();
+  TRect FrameAt(std::uint32_t dpi);
   void SetWindowFocus();
   // The innermost modal display of another form that is running, if any.
   TForm* ModalDisplay() const;

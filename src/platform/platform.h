@@ -49,6 +49,13 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// As Windows' SIZE.
+struct Size {
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const Size&) const = default;
+};
+
 struct Msg {
   Hwnd hwnd{};
   std::uint32_t message = 0;
@@ -187,6 +194,10 @@ inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 // wParam: the new DPI in both words; lParam: the window rectangle Windows suggests for it, a RECT.
 inline constexpr std::uint32_t WM_DPICHANGED = 0x02E0;
+// Sent before WM_DPICHANGED from Windows 10 1703 on. wParam: the new DPI; lParam: a Size, the
+// window's size scaled by the ratio of the DPIs, for the window to set to its own at the new DPI
+// and answer TRUE, which WM_DPICHANGED's rectangle then has; FALSE leaves Windows' own.
+inline constexpr std::uint32_t WM_GETDPISCALEDSIZE = 0x02E4;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_GETOBJECT = 0x003D;
 inline constexpr std::uint32_t WM_SETICON = 0x0080;

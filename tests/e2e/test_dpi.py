@@ -4,8 +4,9 @@ Windows to a monitor of another scale.
 
 Wine does not let another process see a program's DPI awareness, nor does it scale anything for
 a program that is not aware, so the declaration is read from the exe itself. Every monitor of a
-Wine session has the session's one DPI and Wine sends no WM_DPICHANGED: the probe sends it, as
-Windows does when a window comes to a monitor of another scale."""
+Wine session has the session's one DPI and Wine sends neither WM_GETDPISCALEDSIZE nor
+WM_DPICHANGED: the probe sends them, as Windows does when a window comes to a monitor of another
+scale."""
 
 import re
 import shutil
@@ -82,6 +83,16 @@ def test_the_manifest_asks_for_no_execution_level_and_declares_per_monitor_v2_aw
     assert {os.get("Id") for os in supported} == SUPPORTED_OS
 
 
+def dpi_scaled_size(session: WineSession, window: Window, old_dpi: int,
+                    dpi: int) -> tuple[str, int, int]:
+    """What the window at `old_dpi` answers WM_GETDPISCALEDSIZE for `dpi`, asked with its size
+    scaled by the ratio of the DPIs, as Windows asks it: whether it answered, and the size."""
+    [[answer, width, height]] = session.probe(
+        "dpi-scaled-size", f"{window.hwnd:x}", str(dpi),
+        str(window.rect.width * dpi // old_dpi), str(window.rect.height * dpi // old_dpi))
+    return answer, int(width), int(height)
+
+
 def assert_nothing_clipped(window: Window, children: list[Child]) -> None:
     """Every control lies inside its parent's client area."""
     clients = {window.hwnd: window.client, **{child.hwnd: child.client for child in children}}
@@ -135,6 +146,10 @@ def test_at_144_pixels_per_inch_the_forms_scale_by_their_fonts_text_height(wine,
     assert panel.rect == scaled(CONFIRM_PANEL, text_height, (screen.client.left, screen.client.top))
     assert_nothing_clipped(screen, controls)
     shutil.copy(wine.display.settled_screenshot("confirm").path, SCREENSHOTS / "confirm-144dpi.png")
+    # Asked its size at another scale, the screen leaves it to Windows, whose suggestion it refuses.
+    answer, *_ = dpi_scaled_size(wine, screen, 144, 96)
+    assert answer == "left"
+    assert next(w for w in app.windows() if w.hwnd == screen.hwnd).rect == Rect(0, 0, *SCREEN)
     wine.display.key("Escape")
     wait_for(lambda: not app.visible_windows(), "the screen to close")
 
@@ -188,6 +203,7 @@ def test_about_moved_to_a_monitor_of_another_scale_is_as_in_a_session_at_that_sc
         app.choose("About")
         dialog = about_dialog(app)
         size = (dialog.client.width, dialog.client.height)
+        window_size = (dialog.rect.width, dialog.rect.height)
         expected = client_pixels(there, dialog)
     finally:
         there.close()
@@ -198,7 +214,14 @@ def test_about_moved_to_a_monitor_of_another_scale_is_as_in_a_session_at_that_sc
     first_pixels = client_pixels(wine, first)
     assert (first.client.width, first.client.height) != size, "else nothing would be scaled"
 
-    # Windows suggests the old size scaled by the ratio of the DPIs; the dialog takes the layout's.
+    # Windows 10 1703 and later first ask the size there: the dialog's window in a session at that
+    # scale, the dialog itself left as it is.
+    assert dpi_scaled_size(wine, first, 96, dpi) == ("answered", *window_size)
+    assert about_dialog(app).rect == first.rect
+    assert client_pixels(wine, first) == first_pixels
+
+    # Windows 10 1607 suggests the old size scaled by the ratio of the DPIs; the dialog takes the
+    # layout's.
     left, top = 40, 30
     assert wine.probe("dpi-changed", f"{first.hwnd:x}", str(dpi), str(left), str(top),
                       str(left + first.rect.width * dpi // 96),
@@ -207,9 +230,11 @@ def test_about_moved_to_a_monitor_of_another_scale_is_as_in_a_session_at_that_sc
     assert (moved.rect.left, moved.rect.top) == (left, top)
     assert client_pixels(wine, moved) == expected
 
-    rect = first.rect
-    assert wine.probe("dpi-changed", f"{first.hwnd:x}", "96", str(rect.left), str(rect.top),
-                      str(rect.right), str(rect.bottom)) == [["sent"]]
+    # Back, asked first: the size of the first showing, which the suggestion then has.
+    answer, width, height = dpi_scaled_size(wine, moved, dpi, 96)
+    assert (answer, width, height) == ("answered", first.rect.width, first.rect.height)
+    assert wine.probe("dpi-changed", f"{first.hwnd:x}", "96", str(left), str(top),
+                      str(left + width), str(top + height)) == [["sent"]]
     back = about_dialog(app, (first.client.width, first.client.height))
-    assert back.rect == first.rect
+    assert back.rect == Rect(left, top, left + width, top + height)
     assert client_pixels(wine, back) == first_pixels

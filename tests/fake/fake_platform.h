@@ -253,6 +253,11 @@ class FakePlatform final : public platform::Platform {
   // The window has come to a monitor of another scale, or its monitor's scale changed: Windows
   // draws it at `dpi` from now on and sends it WM_DPICHANGED with the rectangle it suggests.
   void ChangeDpi(platform::Hwnd hwnd, int dpi, platform::Rect suggested);
+  // What Windows 10 1703 and later send first: the window asked its size at `dpi`
+  // (WM_GETDPISCALEDSIZE with its size scaled by the ratio of the DPIs), drawn at its old DPI
+  // still. `answer` gets the size it answers once the program has settled, none where it leaves
+  // the scaling to Windows.
+  void AskDpiScaledSize(platform::Hwnd hwnd, int dpi, std::optional<platform::Size>& answer);
   // The user changed the monitors' scales to these DPIs (as monitorDpis): Windows draws each
   // top-level window of the program at its monitor's from now on, and sends nothing by itself.
   void ScaleMonitors(std::vector<int> dpis);

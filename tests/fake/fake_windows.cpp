@@ -74,6 +74,19 @@ void FakePlatform::ChangeDpi(Hwnd hwnd, int dpi, platform::Rect suggested) {
   });
 }
 
+void FakePlatform::AskDpiScaledSize(Hwnd hwnd, int dpi, std::optional<platform::Size>& answer) {
+  Do([this, hwnd, dpi, &answer] {
+    const Window& window = windows_.at(hwnd);
+    platform::Size size{window.params.width * dpi / window.dpi,
+                        window.params.height * dpi / window.dpi};
+    answer.reset();
+    if (Deliver(hwnd, WM_GETDPISCALEDSIZE, static_cast<std::uintptr_t>(dpi),
+                reinterpret_cast<std::intptr_t>(&size))) {
+      answer = size;
+    }
+  });
+}
+
 void FakePlatform::ScaleMonitors(std::vector<int> dpis) {
   Do([this, dpis] {
     monitorDpis = dpis;

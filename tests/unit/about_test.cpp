@@ -377,15 +377,23 @@ struct Desk {
 };
 
 // Windows moves the dialog to a monitor of this DPI and suggests this top-left corner, with the
-// old size scaled by the ratio of the DPIs.
+// old size scaled by the ratio of the DPIs; or, where it asks the size first (Windows 10 1703 on),
+// with the size the dialog answers.
 struct Move {
   int dpi;
   platform::Point at;
+  bool asked = false;
 };
 
 struct Shown {
   std::vector<std::string> drawn;
   platform::Point at;  // the window's top-left corner
+  platform::Size size;
+  // For a move that was asked: the answer, and what the dialog showed between it and the move,
+  // with the platform's calls that changed a window meanwhile.
+  std::optional<platform::Size> answered;
+  std::vector<std::string> drawnWhenAsked;
+  std::vector<std::string> changesWhenAsked;
 };
 
 // The About dialog shown on a desk of its own, then moved by Windows as each move says: what it
@@ -405,20 +413,32 @@ std::vector<Shown> AboutShown(const Desk& desk, const std::vector<Move>& moves =
   const platform::Hwnd dialog = os.Handle("TAboutBox");
   const std::vector<platform::Hwnd> windows{dialog, os.Handle("TPanel"), os.Handle("BUTTON", "OK")};
   std::vector<Shown> shown;
-  auto look = [&] {
-    shown.push_back(
-        {Drawn(os, windows), {os.WindowOf(dialog).params.x, os.WindowOf(dialog).params.y}});
+  auto look = [&](Shown seen) {
+    const platform::WindowParams& at = os.WindowOf(dialog).params;
+    seen.drawn = Drawn(os, windows);
+    seen.at = {at.x, at.y};
+    seen.size = {at.width, at.height};
+    shown.push_back(std::move(seen));
   };
-  look();
+  look({});
   int dpi = os.WindowOf(dialog).dpi;
   for (const Move& move : moves) {
-    const fake::Window& window = os.WindowOf(dialog);
+    const platform::WindowParams& at = os.WindowOf(dialog).params;
+    Shown seen;
+    platform::Size size{at.width * move.dpi / dpi, at.height * move.dpi / dpi};
+    if (move.asked) {
+      os.ClearCalls();
+      os.AskDpiScaledSize(dialog, move.dpi, seen.answered);
+      os.Settle();
+      seen.changesWhenAsked = os.CallsTo({"SetWindowPos", "SendMessageA", "InvalidateRect"});
+      seen.drawnWhenAsked = Drawn(os, windows);
+      size = seen.answered.value_or(size);
+    }
     os.ChangeDpi(dialog, move.dpi,
-                 {move.at.x, move.at.y, move.at.x + window.params.width * move.dpi / dpi,
-                  move.at.y + window.params.height * move.dpi / dpi});
+                 {move.at.x, move.at.y, move.at.x + size.cx, move.at.y + size.cy});
     os.Settle();
     dpi = move.dpi;
-    look();
+    look(std::move(seen));
   }
   os.TrayMouse(WM_RBUTTONUP);
   os.ChooseMenu({"Exit"});
@@ -445,6 +465,50 @@ TEST_P(AboutDensityTest, MovedToAMonitorOfAnotherScaleItIsAsMadeThereAndBackAsIt
   EXPECT_EQ(moved[2].at, (platform::Point{200, 150}));
   EXPECT_EQ(moved[3].drawn, madeThere.drawn);
   EXPECT_EQ(moved[3].at, (platform::Point{1110, 90}));
+}
+
+// Windows 10 1703 and later ask the dialog its size at the new DPI before they move it there: it
+// answers the size it has when made at that density, from its design, the dialog left as it is
+// meanwhile, and then takes the rectangle suggested of that size whole. The same on the way back.
+TEST_P(AboutDensityTest, AskedItsSizeAtAnotherScaleItAnswersItsSizeWhenMadeThere) {
+  const int density = GetParam();
+  const Shown madeThere = AboutShown({.pixelsPerInch = density}).front();
+  const Shown madeAt96 = AboutShown({}).front();
+  const std::vector<Shown> moved = AboutShown(
+      {.monitorDpis = {96, density}}, {{density, {1100, 100}, true}, {96, {200, 150}, true}});
+  ASSERT_NE(madeThere.size, madeAt96.size) << "else nothing would be scaled";
+  EXPECT_EQ(moved[1].answered, madeThere.size);
+  EXPECT_EQ(moved[1].drawnWhenAsked, moved[0].drawn);
+  EXPECT_EQ(moved[1].changesWhenAsked, std::vector<std::string>{});
+  EXPECT_EQ(moved[1].drawn, madeThere.drawn);
+  EXPECT_EQ(moved[1].at, (platform::Point{1100, 100}));
+  EXPECT_EQ(moved[2].answered, madeAt96.size);
+  EXPECT_EQ(moved[2].drawnWhenAsked, moved[1].drawn);
+  EXPECT_EQ(moved[2].changesWhenAsked, std::vector<std::string>{});
+  EXPECT_EQ(moved[2].drawn, moved[0].drawn);
+  EXPECT_EQ(moved[2].at, (platform::Point{200, 150}));
+}
+
+// Asked its size where its text cannot be measured, the dialog leaves the size to Windows and
+// tells nothing: WM_DPICHANGED, which lays it out, is where a failure is told.
+TEST(AboutAskedItsSize, WhereItsTextCannotBeMeasuredItLeavesTheSizeToWindows) {
+  fake::FakePlatform os;
+  os.Start(DusktrayMain);
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"About"});
+  os.Settle();
+  os.failingCalls.emplace(Call("GetDC", "NULL"), fake::FakePlatform::Failing(0, 1));
+  os.ClearCalls();
+  std::optional<platform::Size> answered;
+  os.AskDpiScaledSize(os.Handle("TAboutBox"), 144, answered);
+  os.Settle();
+  EXPECT_EQ(answered, std::nullopt);
+  EXPECT_EQ(os.MessageBoxes().size(), 0u);
+  EXPECT_EQ(os.CallsTo({"GetDC"}), (std::vector<std::string>{Call("GetDC", "NULL")}));
+  os.TrayMouse(WM_RBUTTONUP);
+  os.ChooseMenu({"Exit"});
+  os.Settle();
+  EXPECT_TRUE(os.Ended());
 }
 
 // The primary monitor's scale changed since sign-in: the dialog is drawn at the monitor's from its

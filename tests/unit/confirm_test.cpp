@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -515,7 +516,13 @@ TEST_P(ScaledDeskTest, TheScreenCoversTheDeskInPixelsWithThePanelAtThePrimarysSc
   EXPECT_EQ(Bounds("BUTTON"), (std::vector<int>{scaled(80), scaled(40), scaled(155) - scaled(80),
                                                 scaled(65) - scaled(40)}));
 
-  // Windows suggests the secondary monitor alone, at its scale.
+  // Where Windows asks the screen's size at the secondary monitor's scale first, the screen leaves
+  // it to Windows; then Windows suggests the secondary monitor alone, at its scale.
+  std::optional<platform::Size> answered;
+  os.AskDpiScaledSize(os.Handle("TForm3"), desk.dpis.back(), answered);
+  os.Settle();
+  EXPECT_EQ(answered, std::nullopt);
+  EXPECT_EQ(Bounds("TForm3"), covered);
   const platform::Rect second = desk.others.front();
   os.ChangeDpi(os.Handle("TForm3"), desk.dpis.back(), second);
   os.Settle();

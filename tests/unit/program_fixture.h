@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ using fake::Arg;
 using fake::Call;
 using fake::CallStart;
 using fake::Quoted;
+
+namespace platform {
+inline void PrintTo(const Size& size, std::ostream* out) { *out << size.cx << "x" << size.cy; }
+}  // namespace platform
 
 inline constexpr const char* kOptionsKey = "Software\\Vernwood\\Dusktray\\1.0";
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";

@@ -33,6 +33,10 @@
  *                                monitor of another scale: WM_DPICHANGED with the DPI (decimal)
  *                                and the suggested rectangle (screen, decimal), which it writes
  *                                into the window's process; prints "sent" once it is handled
+ *   dpi-scaled-size HWND DPI CX CY  what Windows 10 1703 and later send first: WM_GETDPISCALEDSIZE
+ *                                with the DPI and the size Windows would give the window there
+ *                                (decimal), written into the window's process; prints "answered"
+ *                                (TRUE) or "left" (FALSE) and the size read back from there
  *   type VK                      the key VK (hex) pressed and let go through the system's input
  *                                (SendInput), as a keyboard does: it goes to the foreground
  *                                thread, whose key state follows it
@@ -343,23 +347,47 @@ static int post_message(char** args) {
   return posted ? 0 : 1;
 }
 
-/* WM_DPICHANGED's lParam points at a RECT, which SendMessage passes to another process unchanged:
- * the rectangle is written into the receiver's memory first. */
+/* A message whose lParam points at a structure, which SendMessage passes to another process
+ * unchanged (as for WM_DPICHANGED and WM_GETDPISCALEDSIZE): the structure is written into the
+ * receiver's memory first, and read back from there once the message is handled. */
+static BOOL send_remote(HWND window, UINT message, WPARAM wparam, void* data, SIZE_T size,
+                        LRESULT* result) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return FALSE;
+  void* remote = VirtualAllocEx(process, NULL, size, MEM_COMMIT, PAGE_READWRITE);
+  BOOL sent = remote && WriteProcessMemory(process, remote, data, size, NULL);
+  if (sent) *result = SendMessageA(window, message, wparam, (LPARAM)remote);
+  sent = sent && ReadProcessMemory(process, remote, data, size, NULL);
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return sent;
+}
+
 static int dpi_changed(char** args) {
   HWND window = (HWND)(ULONG_PTR)strtoull(args[0], NULL, 16);
   WORD dpi = (WORD)atoi(args[1]);
   RECT suggested = {atoi(args[2]), atoi(args[3]), atoi(args[4]), atoi(args[5])};
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return 1;
-  void* remote = VirtualAllocEx(process, NULL, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
-  BOOL written = remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, NULL);
-  if (written) SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), (LPARAM)remote);
-  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  print_line("%s\n", written ? "sent" : "not sent");
-  return written ? 0 : 1;
+  LRESULT result = 0;
+  BOOL sent = send_remote(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), &suggested, sizeof suggested,
+                          &result);
+  print_line("%s\n", sent ? "sent" : "not sent");
+  return sent ? 0 : 1;
+}
+
+static int dpi_scaled_size(char** args) {
+  HWND window = (HWND)(ULONG_PTR)strtoull(args[0], NULL, 16);
+  SIZE size = {atoi(args[2]), atoi(args[3])};
+  LRESULT answered = 0;
+  if (!send_remote(window, WM_GETDPISCALEDSIZE, (WPARAM)atoi(args[1]), &size, sizeof size,
+                   &answered)) {
+    print_line("not sent\n");
+    return 1;
+  }
+  print_line("%s\t%ld\t%ld\n", answered ? "answered" : "left", size.cx, size.cy);
+  return 0;
 }
 
 static int type_key(const char* vk) {
@@ -579,6 +607,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);
   if (strcmp(command, "post") == 0 && argc > 5) return post_message(argv + 2);
   if (strcmp(command, "dpi-changed") == 0 && argc > 7) return dpi_changed(argv + 2);
+  if (strcmp(command, "dpi-scaled-size") == 0 && argc > 5) return dpi_scaled_size(argv + 2);
   if (strcmp(command, "type") == 0 && argc > 2) return type_key(argv[2]);
   if (strcmp(command, "query-end") == 0 && argc > 2) return query_end(argv[2], FALSE, 0);
   if (strcmp(command, "close-app") == 0 && argc > 2)
@@ -594,7 +623,8 @@ int main(int argc, char** argv) {
   if (strcmp(command, "syscolors") == 0 && argc > 3) return syscolors(argc - 2, argv + 2);
   if (strcmp(command, "setting-change") == 0 && argc > 2) return setting_change(argv[2]);
   fprintf(stderr,
-          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|type|"
+          "usage: probe desktop|windows|children|dpi|text-height|tray|close|press|post|dpi-changed|"
+          "dpi-scaled-size|type|"
           "query-end|close-app|logoff|tray-reset|taskbar-created|peek|deny-write|hold-hotkey|"
           "refuse-end|"
           "raise-taskbar|syscolors|setting-change\n");

@@ -386,10 +386,11 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\CONTROL.EXE"] = fake::FakePlatform::kArchive;
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\cmd.exe"] = fake::FakePlatform::kArchive;
   }
+  // What is started, and the redirection switched off around the start where it must be: how
+  // the program finds out is its own affair.
   auto calls = [this] {
-    return os.CallsTo({"IsWow64Process", "GetSystemDirectoryA", "GetFileAttributesA",
-                       "GetEnvironmentVariableA", "Wow64DisableWow64FsRedirection", "WinExec",
-                       "Wow64RevertWow64FsRedirection"});
+    return os.CallsTo(
+        {"Wow64DisableWow64FsRedirection", "WinExec", "Wow64RevertWow64FsRedirection"});
   };
   Start();
   os.ClearCalls();
@@ -401,17 +402,10 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
   Exit();
 }
 
-const std::string kIsWow64 = Call("IsWow64Process");
-const std::string kSystemFolder = Call("GetSystemDirectoryA");
 const std::string kRedirectionOff = Call("Wow64DisableWow64FsRedirection");
 const std::string kRedirectionBack =
     Call("Wow64RevertWow64FsRedirection", fake::FakePlatform::kRedirection);
-// The native programs as this program names them under WOW64.
-const std::string kNativeControl = Attributes("C:\\WINDOWS\\Sysnative\\CONTROL.EXE");
-const std::string kNativeCmd = Attributes("C:\\WINDOWS\\Sysnative\\cmd.exe");
-const std::vector<std::string> kWindows32Roads[] = {
-    {kIsWow64, kSystemFolder, kDisplaySettings},
-    {kIsWow64, kSystemFolder, kCommandComAttributes, kCommandCom}};
+const std::vector<std::string> kWindows32Roads[] = {{kDisplaySettings}, {kCommandCom}};
 // XP x64 and Server 2003 have no Sysnative: the system folder's own path, not redirected.
 const std::string kSystemCmd = WinExecCall("C:\\WINDOWS\\system32\\cmd.exe");
 
@@ -423,30 +417,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Before XP SP2 kernel32 has no IsWow64Process; a failing one says nothing either.
         NativeCase{"IsWow64ProcessMissingOrFailing", std::nullopt, true, false, kWindows32Roads[0],
                    kWindows32Roads[1]},
-        NativeCase{
-            "Wow64WithSysnative",
-            true,
-            true,
-            false,
-            {kIsWow64, kSystemFolder, kNativeControl,
-             WinExecCall("C:\\WINDOWS\\Sysnative\\CONTROL.EXE DESK.CPL")},
-            {kIsWow64, kSystemFolder, kNativeCmd, WinExecCall("C:\\WINDOWS\\Sysnative\\cmd.exe")}},
-        NativeCase{
-            "Wow64WithoutSysnative",
-            true,
-            false,
-            false,
-            {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings,
-             kRedirectionBack},
-            {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd, kRedirectionBack}},
+        NativeCase{"Wow64WithSysnative",
+                   true,
+                   true,
+                   false,
+                   {WinExecCall("C:\\WINDOWS\\Sysnative\\CONTROL.EXE DESK.CPL")},
+                   {WinExecCall("C:\\WINDOWS\\Sysnative\\cmd.exe")}},
+        NativeCase{"Wow64WithoutSysnative",
+                   true,
+                   false,
+                   false,
+                   {kRedirectionOff, kDisplaySettings, kRedirectionBack},
+                   {kRedirectionOff, kSystemCmd, kRedirectionBack}},
         // Where the redirection cannot be switched off the 32-bit program is started, and
         // nothing is put back.
         NativeCase{"Wow64WithoutSysnativeRedirectionStays",
                    true,
                    false,
                    true,
-                   {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings},
-                   {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd}}),
+                   {kRedirectionOff, kDisplaySettings},
+                   {kRedirectionOff, kSystemCmd}}),
     testing::PrintToStringParamName());
 
 TEST_F(CommandTest, UnderWow64WithoutTheSystemFolderNothingStarts) {

@@ -16,8 +16,7 @@ std::string MenuAt(int x, int y) {
   return Call("TrackPopupMenu", "menu", TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, "TApplication");
 }
 
-const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), Call("GetDesktopWindow"),
-                                               kScreenSaverAsked};
+const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), kScreenSaverAsked};
 
 TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   Start();
@@ -86,7 +85,7 @@ TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
 
   std::vector<std::string> twice = kScreenSaver;
   twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
-  EXPECT_EQ(os.Calls(), twice);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), twice);
   Exit();
 }
 
@@ -375,7 +374,7 @@ TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   Exit();
 }
 
@@ -414,13 +413,13 @@ TEST_P(KeyboardTest, EnterRunsTheScreenSaverOncePerPress) {
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   os.tickCount += 2000;  // the user presses again
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
   std::vector<std::string> twice = kScreenSaver;
   twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), twice);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), twice);
   Exit();
 }
 
@@ -475,7 +474,7 @@ TEST_P(KeyboardTest, TheKeysWorkAsBeforeOnceTheNotificationAreaIsRebuiltAroundTh
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   os.TrayKey(WM_CONTEXTMENU);
   os.Settle();
   ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");

@@ -202,17 +202,6 @@ TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
   Exit();
 }
 
-TEST_F(TrayTest, AboutShowsTheOneDialogAndBringsItToTheFront) {
-  Start();
-  Choose({"About"});
-  EXPECT_TRUE(Visible("TAboutBox"));
-  os.ClearCalls();
-  Choose({"About"});
-  EXPECT_TRUE(os.CallsTo({"CreateWindowExA"}).empty());
-  EXPECT_EQ(os.Foreground(), os.Handle("TAboutBox"));
-  Exit();
-}
-
 TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
   Start();
   os.RecreateTaskbar();

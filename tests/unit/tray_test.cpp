@@ -219,23 +219,35 @@ TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
 
 using platform::Version;
 
+// A Windows and its shell: every table of this part has rows of this kind, each filling in what
+// its test needs.
 struct ShellCase {
   const char* name;
   Version windows;
   std::optional<Version> shell;  // shell32's DllGetVersion; none: it has none
-  std::uint32_t size;            // the NOTIFYICONDATAA the icon is added with
-  std::uint32_t asked;           // the icon version asked for; 0: none
-  bool taken;                    // whether the shell takes it
+  std::uint32_t size = 0;        // the NOTIFYICONDATAA the icon is added with
+  std::uint32_t asked = 0;       // the icon version asked for; 0: none
+  bool taken = false;            // whether the shell takes it
+  int timeOuts = 0;              // of NIM_SETVERSION, each taking effect
 };
 
 void PrintTo(const ShellCase& shell, std::ostream* out) { *out << shell.name; }
 
-class ShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
+// The program on the row's Windows and shell.
+class OnShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
  protected:
   void SetUp() override {
     os.windowsVersion = GetParam().windows;
     os.shellVersion = GetParam().shell;
+    if (GetParam().timeOuts) {
+      os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
+                                fake::FakePlatform::Failing(0, GetParam().timeOuts));
+    }
   }
+};
+
+class ShellTest : public OnShellTest {
+ protected:
   // The icon's call in this shell's structure; version 4 keeps the tool tip only when asked.
   std::string IconCall(const char* message, std::uint32_t version = 0) const {
     const std::uint32_t showTip = GetParam().asked == NOTIFYICON_VERSION_4 ? NIF_SHOWTIP : 0;
@@ -329,24 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 // version: asked again, it says so; where it times out again, its notifications say in which
 // version they come, version 3's from its first NIN_SELECT on. Either way the mouse and the keys
 // work as ever.
-struct TimeOutCase {
-  const char* name;
-  Version windows;
-  Version shell;
-  int timeOuts;  // of NIM_SETVERSION, each taking effect
-};
-
-void PrintTo(const TimeOutCase& row, std::ostream* out) { *out << row.name; }
-
-class TimeOutTest : public ProgramTest, public testing::WithParamInterface<TimeOutCase> {
- protected:
-  void SetUp() override {
-    os.windowsVersion = GetParam().windows;
-    os.shellVersion = GetParam().shell;
-    os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
-                              fake::FakePlatform::Failing(0, GetParam().timeOuts));
-  }
-};
+class TimeOutTest : public OnShellTest {};
 
 TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
   Start();
@@ -369,30 +364,28 @@ TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, TimeOutTest,
-    testing::Values(TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
-                    TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
-                                fake::FakePlatform::Failing::kForGood},
-                    TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},
-                    TimeOutCase{"Windows10Always", Version(10, 0, 19045), Version(10, 0, 19041),
-                                fake::FakePlatform::Failing::kForGood}),
+    testing::Values(ShellCase{.name = "WindowsXpOnce",
+                              .windows = Version(5, 1, 2600),
+                              .shell = Version(6, 0, 2900),
+                              .timeOuts = 1},
+                    ShellCase{.name = "WindowsXpAlways",
+                              .windows = Version(5, 1, 2600),
+                              .shell = Version(6, 0, 2900),
+                              .timeOuts = fake::FakePlatform::Failing::kForGood},
+                    ShellCase{.name = "VistaOnce",
+                              .windows = Version(6, 0, 6000),
+                              .shell = Version(6, 0, 6000),
+                              .timeOuts = 1},
+                    ShellCase{.name = "Windows10Always",
+                              .windows = Version(10, 0, 19045),
+                              .shell = Version(10, 0, 19041),
+                              .timeOuts = fake::FakePlatform::Failing::kForGood}),
     testing::PrintToStringParamName());
 
 // --- The keyboard on the icon ---
 
-struct KeyboardCase {
-  const char* name;
-  Version windows;
-  Version shell;
-};
-
-void PrintTo(const KeyboardCase& shell, std::ostream* out) { *out << shell.name; }
-
-class KeyboardTest : public ProgramTest, public testing::WithParamInterface<KeyboardCase> {
+class KeyboardTest : public OnShellTest {
  protected:
-  void SetUp() override {
-    os.windowsVersion = GetParam().windows;
-    os.shellVersion = GetParam().shell;
-  }
   bool Version4() const { return GetParam().windows >= Version(6, 0, 0); }
 };
 
@@ -477,9 +470,9 @@ TEST_P(KeyboardTest, TheKeysWorkAsBeforeOnceTheNotificationAreaIsRebuiltAroundTh
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, KeyboardTest,
-    testing::Values(KeyboardCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
-                    KeyboardCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
-                    KeyboardCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
+    testing::Values(ShellCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
+                    ShellCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
+                    ShellCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
     testing::PrintToStringParamName());
 
 TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {

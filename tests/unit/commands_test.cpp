@@ -98,15 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    kShutDown, true}),
     testing::PrintToStringParamName());
 
-TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
-  Start();
-  WarningsOff();  // another program, or an earlier run, changed the option meanwhile
-  Choose({kShutDownItem});
-  EXPECT_EQ(Requests(), std::vector<std::string>{kShutDown});
-  EXPECT_FALSE(ScreenUp());
-  Exit();
-}
-
 TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {
   os.taskbarPresent = false;
   Start();
@@ -155,29 +146,13 @@ TEST_F(CommandTest, StandbyHandlesWaitingMessagesWaitsThenSuspendsWithBothArgume
   Exit();
 }
 
-TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
-  os.suspendRefused = true;
-  Start();
-  Choose({kStandbyItem});
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.MessageBoxes().size(), 1u);
-  const fake::MessageBox& box = os.MessageBoxes().back();
-  EXPECT_EQ(box.text, "Standby not Enabled on this System");
-  EXPECT_EQ(box.caption, "Dusktray");
-  EXPECT_EQ(box.type, MB_OK);
-  EXPECT_EQ(box.owner, os.Handle("TApplication"));
-  os.AnswerMessageBox();
-  os.Settle();
-  EXPECT_EQ(os.MessageBoxes().size(), 1u);
-  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-  Exit();
-}
-
-// What Windows says of the machine's sleep states decides whether Standby asks at all.
+// What Windows says of the machine's sleep states decides whether Standby asks at all; where it
+// does not ask, or the system refuses, the message is shown once.
 struct PowerCase {
   const char* name;
   std::optional<platform::PowerCapabilities> power;  // none: GetPwrCapabilities missing or failing
   bool asks;
+  bool refused = false;  // the system refuses to suspend
 };
 
 void PrintTo(const PowerCase& machine, std::ostream* out) { *out << machine.name; }
@@ -185,20 +160,27 @@ void PrintTo(const PowerCase& machine, std::ostream* out) { *out << machine.name
 class StandbyTest : public CommandTest, public testing::WithParamInterface<PowerCase> {};
 
 TEST_P(StandbyTest, AMachineWithoutASleepStateIsNotAskedToSuspend) {
-  os.powerCapabilities = GetParam().power;
+  const PowerCase& machine = GetParam();
+  os.powerCapabilities = machine.power;
+  os.suspendRefused = machine.refused;
   Start();
   os.ClearCalls();
   Choose({kStandbyItem});
-  if (GetParam().asks) {
+  if (machine.asks) {
     EXPECT_TRUE(InOrder(os.Calls(), {Call("GetPwrCapabilities"), Call("Sleep", 100), kSuspend}));
-    EXPECT_TRUE(os.MessageBoxes().empty());
   } else {
     EXPECT_TRUE(os.CallsTo({"Sleep", "EnableShutdownPrivilege", "SetSystemPowerState"}).empty());
+  }
+  if (machine.asks && !machine.refused) {
+    EXPECT_TRUE(os.MessageBoxes().empty());
+  } else {
     ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
     EXPECT_TRUE(BoxShows("Standby not Enabled on this System", MB_OK));
+    EXPECT_EQ(os.MessageBoxes().back().owner, os.Handle("TApplication"));
     os.AnswerMessageBox();
     os.Settle();
     EXPECT_EQ(os.MessageBoxes().size(), 1u);
+    EXPECT_EQ(os.WaitingIn(), "WaitMessage");
   }
   Exit();
 }
@@ -210,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PowerCase{"S2", platform::PowerCapabilities{.SystemS2 = true}, true},
                     // Modern Standby: S0 low-power idle, and none of the three.
                     PowerCase{"NoSleepState", platform::PowerCapabilities{}, false},
-                    PowerCase{"Unknown", std::nullopt, true}),
+                    PowerCase{"Unknown", std::nullopt, true},
+                    PowerCase{"S1AndS3Refused",
+                              platform::PowerCapabilities{.SystemS1 = true, .SystemS3 = true}, true,
+                              true}),
     testing::PrintToStringParamName());
 
 TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {

@@ -32,24 +32,35 @@ std::string HelpContents(std::string_view helpFile) {
 
 // --- The four session-ending commands ---
 
+// Each chosen from the menu and by its hot key, which runs the same handler.
 struct SessionCommand {
   const char* name;
   std::string menuItem;
   std::string title;
   std::string request;
   bool privileged;  // reboot and shutdown need the shutdown privilege enabled first
+  std::optional<HotKey> key = std::nullopt;  // pressed instead of choosing the item
 };
 
 void PrintTo(const SessionCommand& command, std::ostream* out) { *out << command.name; }
 
-class SessionCommandTest : public CommandTest,
-                           public testing::WithParamInterface<SessionCommand> {};
+class SessionCommandTest : public CommandTest, public testing::WithParamInterface<SessionCommand> {
+ protected:
+  void Run() {
+    if (GetParam().key) {
+      os.PressHotKey(MOD_ALT, GetParam().key->digit);
+      os.Settle();
+    } else {
+      Choose({GetParam().menuItem});
+    }
+  }
+};
 
 TEST_P(SessionCommandTest, WithWarningsOffTheRequestGoesOutAtOnce) {
   WarningsOff();
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   EXPECT_EQ(Requests(), std::vector<std::string>{GetParam().request});
   EXPECT_EQ(os.CallsTo({"EnableShutdownPrivilege"}).size(), GetParam().privileged ? 1u : 0u);
   EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{}) << "the screen never appeared";
@@ -60,7 +71,7 @@ TEST_P(SessionCommandTest, WithWarningsOffTheRequestGoesOutAtOnce) {
 TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimised) {
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   ASSERT_TRUE(ScreenUp());
   EXPECT_EQ(Title(), GetParam().title);
   EXPECT_EQ(WindowText(), GetParam().title);
@@ -80,7 +91,7 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
 TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTheTaskbar) {
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   os.PressKey(VK_ESCAPE);
   os.Settle();
   EXPECT_TRUE(Requests().empty());
@@ -91,11 +102,18 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionCommandTest,
-    testing::Values(SessionCommand{"LogOff", kLogOffItem, "! Logging Off", kLogOff, false},
-                    SessionCommand{"Restart", kRestartItem, "! Restarting Windows", kLogOff, false},
-                    SessionCommand{"Reboot", kRebootItem, "! Rebooting Your System", kReboot, true},
-                    SessionCommand{"ShutDown", kShutDownItem, "! Shutting Down Your Computer",
-                                   kShutDown, true}),
+    testing::Values(
+        SessionCommand{"LogOff", kLogOffItem, "! Logging Off", kLogOff, false},
+        SessionCommand{"Restart", kRestartItem, "! Restarting Windows", kLogOff, false},
+        SessionCommand{"Reboot", kRebootItem, "! Rebooting Your System", kReboot, true},
+        SessionCommand{"ShutDown", kShutDownItem, "! Shutting Down Your Computer", kShutDown, true},
+        SessionCommand{"LogOffByHotKey", kLogOffItem, "! Logging Off", kLogOff, false, kLogOffKey},
+        SessionCommand{"RestartByHotKey", kRestartItem, "! Restarting Windows", kLogOff, false,
+                       kRestartKey},
+        SessionCommand{"RebootByHotKey", kRebootItem, "! Rebooting Your System", kReboot, true,
+                       kRebootKey},
+        SessionCommand{"ShutDownByHotKey", kShutDownItem, "! Shutting Down Your Computer",
+                       kShutDown, true, kShutDownKey}),
     testing::PrintToStringParamName());
 
 TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {

@@ -375,6 +375,7 @@ struct NativeCase {
   bool redirectionStays;      // Wow64DisableWow64FsRedirection fails
   std::vector<std::string> displaySettings;
   std::vector<std::string> prompt;
+  std::optional<std::string> systemDirectory = std::nullopt;  // none: as Windows has it
 };
 
 void PrintTo(const NativeCase& windows, std::ostream* out) { *out << windows.name; }
@@ -385,6 +386,7 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
   const NativeCase& native = GetParam();
   os.wow64 = native.wow64;
   os.redirectionStays = native.redirectionStays;
+  if (native.systemDirectory) os.systemDirectory = *native.systemDirectory;
   if (native.sysnative) {
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\CONTROL.EXE"] = fake::FakePlatform::kArchive;
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\cmd.exe"] = fake::FakePlatform::kArchive;
@@ -439,20 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    {kRedirectionOff, kDisplaySettings},
-                   {kRedirectionOff, kSystemCmd}}),
+                   {kRedirectionOff, kSystemCmd}},
+        // Windows does not say where its folder is: nothing starts, native or not.
+        NativeCase{"Wow64WithoutTheSystemFolder", true, false, false, {}, {}, ""}),
     testing::PrintToStringParamName());
-
-TEST_F(CommandTest, UnderWow64WithoutTheSystemFolderNothingStarts) {
-  os.wow64 = true;
-  os.systemDirectory = "";
-  Start();
-  os.ClearCalls();
-  Choose({"Display Settings"});
-  Choose({kPromptItem});
-  EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "Wow64DisableWow64FsRedirection", "WinExec"}),
-            std::vector<std::string>{});
-  Exit();
-}
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();

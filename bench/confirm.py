@@ -18,9 +18,10 @@ virtual desktop, which shows one monitor):
   parts); the median of the paired differences is what the first N parts cost over the bare
   form (cumulative), and its growth from the row before is the N-th part's own share.
 
-Progress goes to standard error, one line a desk and measure with the time taken so far: the
-whole run with --parts takes some 15 to 25 minutes, most of it the two-monitor desks, whose
-nested display makes every showing slow.
+Progress goes to standard error, one line a desk and measure with the time taken so far. The
+whole run with --parts took 51 minutes on the build machine: some 2.5 minutes each one-monitor
+desk, 22 each two-monitor one, whose nested display makes every showing slow (without --parts, 3
+and 7).
 
     /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
                                       [--parts] [--desk 1920x1080+1920x1080 ...]

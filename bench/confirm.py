@@ -20,8 +20,8 @@ virtual desktop, which shows one monitor):
 
 Progress goes to standard error, one line a desk and measure with the time taken so far. The
 whole run with --parts took 51 minutes on the build machine: some 2.5 minutes each one-monitor
-desk, 22 each two-monitor one, whose nested display makes every showing slow (without --parts, 3
-and 7).
+desk, 22 each two-monitor one, whose nested display makes every showing slow; without --parts,
+some 8 minutes.
 
     /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
                                       [--parts] [--desk 1920x1080+1920x1080 ...]

@@ -15,7 +15,13 @@ virtual desktop, which shows one monitor):
   showing creates the windows and is reported apart; the medians are over the later ones.
 - with --parts, where the showing's extra time goes: the bare form against forms with the
   screen's parts added one at a time and against the screen itself, in turn (confirm_bench
-  parts); the median of the paired differences is what each costs over the bare form.
+  parts); the median of the paired differences is what the first N parts cost over the bare
+  form (cumulative), and its growth from the row before is the N-th part's own share.
+
+Progress goes to standard error, one line a desk and measure with the time taken so far. The
+whole run with --parts took 51 minutes on the build machine: some 2.5 minutes each one-monitor
+desk, 22 each two-monitor one, whose nested display makes every showing slow; without --parts,
+some 8 minutes.
 
     /usr/bin/python3 bench/confirm.py [--exe build/win32/bench/confirm_bench.exe] [--runs 41]
                                       [--parts] [--desk 1920x1080+1920x1080 ...]
@@ -30,6 +36,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
@@ -62,8 +69,12 @@ def desk_screens(text: str) -> list[tuple[int, int]]:
     return [tuple(int(n) for n in screen.split("x")) for screen in text.split("+")]
 
 
+def progress(start: float, text: str) -> None:
+    print(f"[{(time.monotonic() - start) / 60:5.1f} min] {text}", file=sys.stderr, flush=True)
+
+
 def measure(template: Path, home: Path, folder: Path, screens, exe: Path, runs: int,
-            parts: bool) -> dict:
+            parts: bool, start: float) -> dict:
     name = desk_label(screens).replace(" + ", "-")
     if len(screens) == 1:
         display = Display(folder, f"xvfb-{name}", screens[0])
@@ -83,6 +94,7 @@ def measure(template: Path, home: Path, folder: Path, screens, exe: Path, runs: 
         records = {}
         modes = ["memory", "snapshot", "show"] + (["parts"] if parts else [])
         for mode in modes:
+            progress(start, f"{desk_label(screens)}: {mode}")
             out = run_logged(["wine", str(exe), mode, "1" if mode == "memory" else str(runs)],
                              env, folder, f"{mode}-{name}", 1800)
             records[mode] = [tuple(float(v) for v in line.split("\t")[1:])
@@ -116,7 +128,9 @@ def report(screens, records) -> None:
           f"   ratio of medians {statistics.median(screen) / statistics.median(bare):5.2f}")
     if "parts" not in records:
         return
-    print("  against the bare form in turn, the forms with the screen's parts and the screen:")
+    print("  against the bare form in turn, the forms with the screen's first parts and the screen")
+    print("  (each row holds the rows above it; its own share is its growth from the row before):")
+    before = 0.0
     for n, label in enumerate(PARTS, 1):
         # The first run creates the windows.
         bare, form = zip(*[(b, f) for parts, b, f in records["parts"][len(PARTS):] if parts == n])
@@ -124,7 +138,8 @@ def report(screens, records) -> None:
         print(f"    {label:18} bare {statistics.median(bare):8.3f} ms   "
               f"form {statistics.median(form):8.3f} ms"
               f"   ratio of medians {statistics.median(form) / statistics.median(bare):5.2f}"
-              f"   median extra {extra:+7.3f} ms")
+              f"   median extra {extra:+7.3f} ms   own share {extra - before:+7.3f} ms")
+        before = extra
 
 
 def main() -> None:
@@ -140,17 +155,21 @@ def main() -> None:
     for exe in exes:
         if not exe.exists():
             sys.exit(f"{exe} is missing: build the win32 preset first")
+    start = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="confirm-bench-") as tmp:
         folder = Path(tmp)
         home, template = folder / "home", folder / "template"
+        progress(start, "making the Wine prefix")
         make_template(template, home, folder)
         for screens in args.desk or DESKS:
             for exe in exes:
-                records = measure(template, home, folder, screens, exe, args.runs, args.parts)
+                records = measure(template, home, folder, screens, exe, args.runs, args.parts,
+                                  start)
                 if len(exes) > 1:
                     print(exe)
                 report(screens, records)
                 sys.stdout.flush()
+    progress(start, "done")
 
 
 if __name__ == "__main__":

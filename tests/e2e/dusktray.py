@@ -8,7 +8,7 @@ from pathlib import Path
 from display import SCREEN, Rect, Screenshot
 from harness import RECORDER, RECORDER64, REPO, wait_for
 from traces import Popup, relay_calls
-from wine_session import Window, WineSession
+from wine_session import TrayIcon, Window, WineSession
 
 TIP = "Dusktray"
 OPTIONS_KEY = r"HKLM\Software\Vernwood\Dusktray\1.0"
@@ -146,6 +146,21 @@ class Dusktray:
             menu, window = self.open_menu()
         self.wine.display.click(*self.wine.item_center(menu, window, path[-1]))
         wait_for(lambda: not self.wine.popups(self.process), "the menu to close")
+
+
+def answered(wine: WineSession, icon: TrayIcon) -> int:
+    """Opens the icon's menu and closes it again; returns the Windows process id of the program
+    that showed it. The tray posts the click, so the program shows the menu only once it has
+    handled everything before it, the end of its start-up included: an absence checked afterwards
+    is one that the program has had its time for."""
+    def menus():
+        return [w for w in wine.windows() if w.cls == "#32768" and w.visible]
+
+    wine.display.click(*icon.rect.center, button=3)
+    [menu] = wait_for(menus, "the icon's menu")
+    wine.display.click(SCREEN[0] // 2, SCREEN[1] // 3)
+    wait_for(lambda: not menus(), "the menu to close")
+    return menu.pid
 
 
 def system_program(wine: WineSession, name: str) -> Path:

@@ -6,7 +6,7 @@ import shutil
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
-from dusktray import FOLDER, SCREENSHOTS, Dusktray, assert_shows_icon_frame, browser
+from dusktray import FOLDER, SCREENSHOTS, Dusktray, answered, assert_shows_icon_frame, browser
 from harness import PROBE, REPO, wait_for
 from test_dpi import DESIGN_PPI, DESKTOP_KEY, FONT, FONTS_KEY, mul_div
 from wine_session import ROLE_STATICTEXT, Window, WineSession
@@ -72,6 +72,7 @@ def test_choosing_about_again_leaves_one_dialog(wine, app):
     app.choose("About")
     first = wait_shown(app)
     app.choose("About")
+    answered(wine, app.icon)  # the second choice has been carried out
     assert [w.hwnd for w in about_dialogs(app)] == [first.hwnd]
     assert wait_shown(app) == first
 
@@ -132,9 +133,9 @@ def show_the_confirmation_screen(wine) -> None:
 
 def cancel_the_screen_and_wait_for_the_dialog(wine, app) -> None:
     wine.display.key("Escape")
-    wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)),
-             "the dialog to be enabled again")
-    assert not [w for w in app.windows() if w.cls == "TForm3" and w.visible]
+    wait_for(lambda: all(w.enabled and w.visible for w in about_dialogs(app)) and
+             not [w for w in app.windows() if w.cls == "TForm3" and w.visible],
+             "the screen to close and the dialog to be enabled again")
 
 
 @pytest.mark.win32_only

@@ -14,7 +14,7 @@ from display import SCREEN, Rect, picture_pixels
 from dusktray import (FOLDER, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, Dusktray, native_path,
                       system_program)
 from harness import RECORDER, REPO, wait_for
-from traces import own_lines, relay_returns
+from traces import handled_messages, own_lines, relay_returns
 from wine_session import WineSession
 
 PANEL = Rect(272, 240, 272 + 265, 240 + 89)
@@ -148,6 +148,18 @@ def contrast_questions(app):
                if args.startswith("00000042,"))
 
 
+def answered_posted(wine, app, hwnd: int) -> None:
+    """Posts WM_NULL to the program's window `hwnd` and waits until its window procedure has
+    returned from it: what was posted to the program before it has been handled by then."""
+    def nulls():
+        return sum(1 for m in handled_messages(app.process.trace())
+                   if m.hwnd == hwnd and m.name == "WM_NULL")
+
+    before = nulls()
+    assert wine.probe("post", f"{hwnd:x}", "0", "0", "0") == [["posted"]]
+    wait_for(lambda: nulls() > before, "the program to answer")
+
+
 def invalidated(app, since=0):
     """The windows that the program has asked to be painted again, by handle, since its call
     number `since`."""
@@ -200,6 +212,7 @@ def test_without_a_contrast_theme_both_forms_keep_their_look_in_the_systems_colo
     asked, painted = contrast_questions(app), len(app.calls("user32.InvalidateRect"))
     assert wine.probe("setting-change", "43") == [["sent"]]  # SPI_SETHIGHCONTRAST
     wait_for(lambda: contrast_questions(app) > asked, "the question after the setting change")
+    answered_posted(wine, app, screen.hwnd)  # a repaint would have been asked for by now
     assert not invalidated(app, painted)
 
     # Colours change, as a new theme changes them: the screen, its panel and its buttons are
@@ -234,10 +247,11 @@ def test_a_box_during_the_screen_is_on_top_answers_enter_and_the_screen_then_ans
     box, _ = wait_for(box_and_screen, "the box and the screen")
     assert box.cls == "#32770", "the box is behind the screen (windows are listed top first)"
     assert NOT_SAVED in [c.text for c in wine.children(box)]
-    # What is seen there is the box, not the screen's black rows.
-    shot = wine.display.screenshot()
+    # What is seen there, once the box is painted, is the box, not the screen's black rows.
     inside = Rect(box.rect.left + 4, box.rect.top + 30, box.rect.right - 4, box.rect.bottom - 4)
-    assert shot.count((0, 0, 0), inside) < inside.width * inside.height // 4
+    wine.display.wait_screen(
+        lambda s: s.count((0, 0, 0), inside) < inside.width * inside.height // 4,
+        "the box painted over the screen")
 
     wine.display.key("Return")
     wait_for(lambda: not [w for w in app.windows() if w.visible and w.cls == "#32770"],
@@ -407,8 +421,8 @@ def test_the_prompt_is_the_loader_of_the_systems_own_programs(wine, installed):
     app = start_traced(wine, installed)
     before = {pid for pid, _ in wine.wine_processes()}
     wine.display.key("alt+7")
-    assert started(app) == [traced('"C:\\windows\\system32\\cmd.exe"' if wine.bits == 32
-                                   else native_path(wine, "cmd.exe"))]
+    prompt = '"C:\\windows\\system32\\cmd.exe"' if wine.bits == 32 else native_path(wine, "cmd.exe")
+    assert wait_for(lambda: started(app), "the prompt asked for") == [traced(prompt)]
 
     def interpreters():
         return [os.readlink(f"/proc/{pid}/exe") for pid, cmdline in wine.wine_processes()

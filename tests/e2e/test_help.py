@@ -75,12 +75,17 @@ def the_page_is_opened(log, exe):
 def test_on_windows_xp_help_opens_the_contents_topic_in_the_help_viewer(wine, dusktray_exe):
     exe = install(wine, FOLDER, "winxp")
     log = page_browser(wine)
-    Dusktray(wine, exe).choose("Help")
+    wine.set_relay(include=["shell32.ShellExecuteA"], from_include=["dusktray"])
+    app = Dusktray(wine, exe, debug=("+relay",))
+    app.choose("Help")
     shown = shown_topic(wine)
     SCREENSHOTS.mkdir(parents=True, exist_ok=True)
     shutil.copy(wine.display.screenshot("help").path, SCREENSHOTS / "winhelp.png")
     assert shown == contents_topic(wine, r"C:\Program Files\Dusktray\Dkthelp.hlp")
-    assert not log.exists(), "the page beside it stays closed"
+    # The page would be asked for before the viewer, whose topic is up: the browser, a program of
+    # its own, may not have written its log yet.
+    assert app.calls("shell32.ShellExecuteA") == [], "the page beside it stays closed"
+    assert not log.exists()
 
 
 def test_a_moved_program_finds_its_help_file_in_the_new_folder(wine, dusktray_exe):
@@ -104,10 +109,11 @@ def test_without_its_help_file_the_viewer_complains_and_the_program_goes_on(wine
 def test_on_windows_10_help_opens_the_page_beside_the_program_in_the_browser(wine, dusktray_exe):
     exe = install(wine, FOLDER, "win10")
     log = page_browser(wine)
-    wine.set_relay(include=["user32.WinHelpA"], from_include=["dusktray"])
+    wine.set_relay(include=["user32.WinHelpA", "shell32.ShellExecuteA"], from_include=["dusktray"])
     app = Dusktray(wine, exe, debug=("+relay",))
     app.choose("Help")
     the_page_is_opened(log, exe)
+    assert len(app.calls("shell32.ShellExecuteA")) == 1
 
     app.choose("Exit")
     assert app.process.exit_code() == 0

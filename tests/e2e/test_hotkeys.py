@@ -4,11 +4,11 @@ and the requests read from Wine's relay trace or from a recorder program in the 
 import pytest
 
 from display import SCREEN, Rect
-from dusktray import HOT_KEYS, PROMPT, Dusktray, native_path, system_program
+from dusktray import HOT_KEYS, PROMPT, Dusktray, answered, native_path, system_program
 from harness import PROBE, wait_for
 
 RELAYED = ["user32.PostMessageA", "kernel32.SetSystemPowerState", "user32.ExitWindowsEx",
-           "user32.DrawTextA", "user32.RegisterHotKey"]
+           "user32.DrawTextA", "user32.RegisterHotKey", "kernel32.WinExec"]
 SCREEN_SAVER = "00000112,0000f140,00000000"
 
 
@@ -50,7 +50,9 @@ def test_alt_6_shows_the_titled_confirmation_screen_and_esc_cancels(wine, app):
     wine.display.key("alt+6")
     [screen] = wait_for(lambda: confirmation_screen(wine), "the confirmation screen")
     assert screen.rect == Rect(0, 0, *SCREEN)
-    assert any('"! Shutting Down Your Computer"' in args for args in app.calls("user32.DrawTextA"))
+    # Shown before it is painted.
+    wait_for(lambda: any('"! Shutting Down Your Computer"' in args
+                         for args in app.calls("user32.DrawTextA")), "the title to be drawn")
     wine.display.key("Escape")
     wait_for(lambda: not confirmation_screen(wine), "the screen to close")
     assert app.process.running()
@@ -70,16 +72,24 @@ def test_alt_1_asks_for_the_screen_saver_alt_2_for_standby_alt_7_for_the_prompt(
 
 def test_other_modifiers_and_keypad_digits_are_not_its_keys(wine, app):
     wine.display.key("ctrl+alt+1", "shift+alt+1", "alt+KP_1", "alt+KP_End")
-    wine.display.key("alt+1")  # the program's own key: the marker that the others were handled
-    wait_for(lambda: screen_savers(app), "the screen-saver request")
-    assert len(screen_savers(app)) == 1
+    # The program's own key, whose request none of the others could make: the marker that they
+    # were handled.
+    wine.display.key("alt+7")
+    assert wait_for(lambda: commands_started(wine), "the prompt") == [prompt(wine)]
+    assert screen_savers(app) == []
+    assert len(app.calls("kernel32.WinExec")) == 1
 
 
 def test_a_combination_held_by_another_program_stays_with_it(wine, installed):
     holder = wine.start(PROBE, "hold-hotkey", name="holder")
     holder.wait_output("ready")
     app = Dusktray(wine, installed, debug=("+relay",))
-    registered = app.calls("user32.RegisterHotKey")
+
+    def every_key():  # registered after the icon is added
+        found = app.calls("user32.RegisterHotKey")
+        return found if len(found) == len(HOT_KEYS) else None
+
+    registered = wait_for(every_key, "every hot key registered")
     assert [args.split(",")[1:] for args in registered] == [
         [f"{id:08x}", "00000001", f"{ord(digit):08x}"] for id, digit in HOT_KEYS.values()]
 
@@ -98,7 +108,9 @@ def test_after_a_cancelled_session_end_no_hot_key_reaches_it(wine, app):
     # The menu still works, and what it starts shows that the keys had their time.
     app.choose(PROMPT)
     assert wait_for(lambda: commands_started(wine), "the prompt") == [prompt(wine)]
+    answered(wine, app.icon)  # the menu's choice, after the keys, has been carried out
+    assert len(app.calls("kernel32.WinExec")) == 1
     assert screen_savers(app) == []
     wine.display.key("alt+6")
-    app.choose("Display Settings")
+    answered(wine, app.icon)
     assert not confirmation_screen(wine)

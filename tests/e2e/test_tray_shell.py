@@ -7,7 +7,8 @@ import pytest
 
 from display import SCREEN
 from dusktray import (ICON_RED, MENU, OPTIONS_KEY, RUN_KEY, SCREENSHOTS, SHUT_DOWN, TIP,
-                      WINDOWS_PATH, Dusktray, assert_shows_icon_frame, icon_in_cell, wow64_views)
+                      WINDOWS_PATH, Dusktray, answered, assert_shows_icon_frame, icon_in_cell,
+                      wow64_views)
 from harness import BUILD, PROBE, wait_for
 from registry import RegValue
 from traces import handled_messages, own_lines, relay_calls, relay_returns
@@ -20,6 +21,8 @@ def test_icon_with_tool_tip_and_no_visible_window(wine, app):
     shot = wine.display.wait_screen(lambda s: s.count(ICON_RED, app.icon.rect) > 0,
                                     "the icon to be drawn")
     assert shot.count(ICON_RED, app.icon.rect) > 0
+    # The icon is added before the main form is made: only the menu shows that start-up is over.
+    answered(wine, app.icon)
     assert app.windows(), "the program has its hidden windows"
     assert app.visible_windows() == []
 
@@ -51,11 +54,17 @@ def test_menu_opens_at_the_cursor_with_every_caption(wine, app):
     app.close_menu()
 
 
+def saved(wine, key: str, name: str, value: RegValue | None) -> None:
+    """Waits for the value the save after a menu choice leaves, since the menu closes before the
+    choice is carried out."""
+    wait_for(lambda: wine.registry.query(key, name) == value, f"{name} to be {value}")
+
+
 def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
     app.choose("Options", "Show Warnings")
-    assert wine.registry.query(OPTIONS_KEY, "SetMenu") == RegValue("REG_SZ", "Show Warnings")
+    saved(wine, OPTIONS_KEY, "SetMenu", RegValue("REG_SZ", "Show Warnings"))
     app.choose("Options", "Start With Windows")
-    assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue("REG_SZ", f'"{WINDOWS_PATH}"')
+    saved(wine, RUN_KEY, "WinMenu", RegValue("REG_SZ", f'"{WINDOWS_PATH}"'))
     assert app.option_marks() == [False, True]
     if wine.bits == 64:
         # Both in the 32-bit view, the Run entry where Windows reads 32-bit programs' at log-on.
@@ -65,9 +74,9 @@ def test_options_write_and_delete_their_values_and_the_marks_follow(wine, app):
             RegValue("REG_SZ", f'"{WINDOWS_PATH}"'), None)
 
     app.choose("Options", "Show Warnings")
-    assert wine.registry.query(OPTIONS_KEY, "SetMenu") is None
+    saved(wine, OPTIONS_KEY, "SetMenu", None)
     app.choose("Options", "Start With Windows")
-    assert wine.registry.query(RUN_KEY, "WinMenu") is None
+    saved(wine, RUN_KEY, "WinMenu", None)
     assert app.option_marks() == [True, False]
     if wine.bits == 64:
         assert wow64_views(wine, OPTIONS_KEY, "SetMenu") == (None, None)
@@ -332,8 +341,8 @@ def test_each_start_seeds_the_stack_guard_anew(wine, installed):
 def test_start_with_windows_records_a_path_outside_ascii(wine, dusktray_exe):
     app = Dusktray(wine, wine.install(dusktray_exe, "Werkzeuge für Jörg/Dusktray"))
     app.choose("Options", "Start With Windows")
-    assert wine.registry.query(RUN_KEY, "WinMenu") == RegValue(
-        "REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"')
+    saved(wine, RUN_KEY, "WinMenu",
+          RegValue("REG_SZ", r'"C:\Werkzeuge für Jörg\Dusktray\Dusktray.exe"'))
 
 
 def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
@@ -354,16 +363,21 @@ def test_every_left_click_waits_then_asks_for_the_screen_saver(wine, installed):
 @pytest.mark.parametrize("how", ["/max", "/min"])
 def test_no_window_shows_when_started_maximised_or_minimised(wine, installed, how):
     wine.start("start", how, r"C:\Program Files\Dusktray\Dusktray.exe", name="start")
-    wine.wait_tray_icon(TIP)
+    answered(wine, wine.wait_tray_icon(TIP))
     app_windows = [w for w in wine.windows() if w.exe.lower() == "dusktray.exe"]
     assert app_windows and not [w for w in app_windows if w.visible]
 
 
 def test_a_second_copy_shows_a_second_icon(wine, app, installed):
     second = wine.start(installed, name="second")
-    wait_for(lambda: len([i for i in wine.tray_icons() if i.tip == TIP]) == 2,
-             "a second Dusktray icon")
+
+    def both():
+        found = [i for i in wine.tray_icons() if i.tip == TIP]
+        return found if len(found) == 2 else None
+
+    icons = wait_for(both, "a second Dusktray icon")
     assert second.running() and app.process.running()
+    assert len({answered(wine, icon) for icon in icons}) == 2, "each copy has answered"
     assert not [w for w in wine.windows() if w.exe.lower() == "dusktray.exe" and w.visible]
 
 

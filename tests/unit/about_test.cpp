@@ -148,6 +148,7 @@ TEST_F(AboutTest, OneDialogCentredAtFirstThenWhereTheUserLeftIt) {
   Start();
   ShowAbout();
   platform::Hwnd dialog = Dialog();
+  EXPECT_TRUE(Shown());
   EXPECT_EQ(os.WindowOf(dialog).params.x, (1024 - kWindowWidth) / 2);
   EXPECT_EQ(os.WindowOf(dialog).params.y, (768 - kWindowHeight) / 2);
 

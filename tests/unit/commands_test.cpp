@@ -32,24 +32,35 @@ std::string HelpContents(std::string_view helpFile) {
 
 // --- The four session-ending commands ---
 
+// Each chosen from the menu and by its hot key, which runs the same handler.
 struct SessionCommand {
   const char* name;
   std::string menuItem;
   std::string title;
   std::string request;
   bool privileged;  // reboot and shutdown need the shutdown privilege enabled first
+  std::optional<HotKey> key = std::nullopt;  // pressed instead of choosing the item
 };
 
 void PrintTo(const SessionCommand& command, std::ostream* out) { *out << command.name; }
 
-class SessionCommandTest : public CommandTest,
-                           public testing::WithParamInterface<SessionCommand> {};
+class SessionCommandTest : public CommandTest, public testing::WithParamInterface<SessionCommand> {
+ protected:
+  void Run() {
+    if (GetParam().key) {
+      os.PressHotKey(MOD_ALT, GetParam().key->digit);
+      os.Settle();
+    } else {
+      Choose({GetParam().menuItem});
+    }
+  }
+};
 
 TEST_P(SessionCommandTest, WithWarningsOffTheRequestGoesOutAtOnce) {
   WarningsOff();
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   EXPECT_EQ(Requests(), std::vector<std::string>{GetParam().request});
   EXPECT_EQ(os.CallsTo({"EnableShutdownPrivilege"}).size(), GetParam().privileged ? 1u : 0u);
   EXPECT_EQ(os.Handle("TForm3"), platform::Hwnd{}) << "the screen never appeared";
@@ -60,7 +71,7 @@ TEST_P(SessionCommandTest, WithWarningsOffTheRequestGoesOutAtOnce) {
 TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimised) {
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   ASSERT_TRUE(ScreenUp());
   EXPECT_EQ(Title(), GetParam().title);
   EXPECT_EQ(WindowText(), GetParam().title);
@@ -80,7 +91,7 @@ TEST_P(SessionCommandTest, WithWarningsOnOkMakesTheRequestThenTheTaskbarIsMinimi
 TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTheTaskbar) {
   Start();
   os.ClearCalls();
-  Choose({GetParam().menuItem});
+  Run();
   os.PressKey(VK_ESCAPE);
   os.Settle();
   EXPECT_TRUE(Requests().empty());
@@ -91,21 +102,19 @@ TEST_P(SessionCommandTest, WithWarningsOnCancelMakesNoRequestAndStillMinimisesTh
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionCommandTest,
-    testing::Values(SessionCommand{"LogOff", kLogOffItem, "! Logging Off", kLogOff, false},
-                    SessionCommand{"Restart", kRestartItem, "! Restarting Windows", kLogOff, false},
-                    SessionCommand{"Reboot", kRebootItem, "! Rebooting Your System", kReboot, true},
-                    SessionCommand{"ShutDown", kShutDownItem, "! Shutting Down Your Computer",
-                                   kShutDown, true}),
+    testing::Values(
+        SessionCommand{"LogOff", kLogOffItem, "! Logging Off", kLogOff, false},
+        SessionCommand{"Restart", kRestartItem, "! Restarting Windows", kLogOff, false},
+        SessionCommand{"Reboot", kRebootItem, "! Rebooting Your System", kReboot, true},
+        SessionCommand{"ShutDown", kShutDownItem, "! Shutting Down Your Computer", kShutDown, true},
+        SessionCommand{"LogOffByHotKey", kLogOffItem, "! Logging Off", kLogOff, false, kLogOffKey},
+        SessionCommand{"RestartByHotKey", kRestartItem, "! Restarting Windows", kLogOff, false,
+                       kRestartKey},
+        SessionCommand{"RebootByHotKey", kRebootItem, "! Rebooting Your System", kReboot, true,
+                       kRebootKey},
+        SessionCommand{"ShutDownByHotKey", kShutDownItem, "! Shutting Down Your Computer",
+                       kShutDown, true, kShutDownKey}),
     testing::PrintToStringParamName());
-
-TEST_F(CommandTest, WarningsAreCheckedAfreshBeforeEveryCommand) {
-  Start();
-  WarningsOff();  // another program, or an earlier run, changed the option meanwhile
-  Choose({kShutDownItem});
-  EXPECT_EQ(Requests(), std::vector<std::string>{kShutDown});
-  EXPECT_FALSE(ScreenUp());
-  Exit();
-}
 
 TEST_F(CommandTest, WithoutATaskbarTheCommandGoesOnAsUsual) {
   os.taskbarPresent = false;
@@ -155,29 +164,13 @@ TEST_F(CommandTest, StandbyHandlesWaitingMessagesWaitsThenSuspendsWithBothArgume
   Exit();
 }
 
-TEST_F(CommandTest, StandbyRefusedShowsItsMessageOnce) {
-  os.suspendRefused = true;
-  Start();
-  Choose({kStandbyItem});
-  ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
-  ASSERT_EQ(os.MessageBoxes().size(), 1u);
-  const fake::MessageBox& box = os.MessageBoxes().back();
-  EXPECT_EQ(box.text, "Standby not Enabled on this System");
-  EXPECT_EQ(box.caption, "Dusktray");
-  EXPECT_EQ(box.type, MB_OK);
-  EXPECT_EQ(box.owner, os.Handle("TApplication"));
-  os.AnswerMessageBox();
-  os.Settle();
-  EXPECT_EQ(os.MessageBoxes().size(), 1u);
-  EXPECT_EQ(os.WaitingIn(), "WaitMessage");
-  Exit();
-}
-
-// What Windows says of the machine's sleep states decides whether Standby asks at all.
+// What Windows says of the machine's sleep states decides whether Standby asks at all; where it
+// does not ask, or the system refuses, the message is shown once.
 struct PowerCase {
   const char* name;
   std::optional<platform::PowerCapabilities> power;  // none: GetPwrCapabilities missing or failing
   bool asks;
+  bool refused = false;  // the system refuses to suspend
 };
 
 void PrintTo(const PowerCase& machine, std::ostream* out) { *out << machine.name; }
@@ -185,20 +178,27 @@ void PrintTo(const PowerCase& machine, std::ostream* out) { *out << machine.name
 class StandbyTest : public CommandTest, public testing::WithParamInterface<PowerCase> {};
 
 TEST_P(StandbyTest, AMachineWithoutASleepStateIsNotAskedToSuspend) {
-  os.powerCapabilities = GetParam().power;
+  const PowerCase& machine = GetParam();
+  os.powerCapabilities = machine.power;
+  os.suspendRefused = machine.refused;
   Start();
   os.ClearCalls();
   Choose({kStandbyItem});
-  if (GetParam().asks) {
+  if (machine.asks) {
     EXPECT_TRUE(InOrder(os.Calls(), {Call("GetPwrCapabilities"), Call("Sleep", 100), kSuspend}));
-    EXPECT_TRUE(os.MessageBoxes().empty());
   } else {
     EXPECT_TRUE(os.CallsTo({"Sleep", "EnableShutdownPrivilege", "SetSystemPowerState"}).empty());
+  }
+  if (machine.asks && !machine.refused) {
+    EXPECT_TRUE(os.MessageBoxes().empty());
+  } else {
     ASSERT_EQ(os.WaitingIn(), "MessageBoxA");
     EXPECT_TRUE(BoxShows("Standby not Enabled on this System", MB_OK));
+    EXPECT_EQ(os.MessageBoxes().back().owner, os.Handle("TApplication"));
     os.AnswerMessageBox();
     os.Settle();
     EXPECT_EQ(os.MessageBoxes().size(), 1u);
+    EXPECT_EQ(os.WaitingIn(), "WaitMessage");
   }
   Exit();
 }
@@ -210,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PowerCase{"S2", platform::PowerCapabilities{.SystemS2 = true}, true},
                     // Modern Standby: S0 low-power idle, and none of the three.
                     PowerCase{"NoSleepState", platform::PowerCapabilities{}, false},
-                    PowerCase{"Unknown", std::nullopt, true}),
+                    PowerCase{"Unknown", std::nullopt, true},
+                    PowerCase{"S1AndS3Refused",
+                              platform::PowerCapabilities{.SystemS1 = true, .SystemS3 = true}, true,
+                              true}),
     testing::PrintToStringParamName());
 
 TEST_F(CommandTest, DisplaySettingsRunsTheControlPanelOfTheSystemFolder) {
@@ -534,6 +537,7 @@ struct NativeCase {
   bool redirectionStays;      // Wow64DisableWow64FsRedirection fails
   std::vector<std::string> displaySettings;
   std::vector<std::string> prompt;
+  std::optional<std::string> systemDirectory = std::nullopt;  // none: as Windows has it
 };
 
 void PrintTo(const NativeCase& windows, std::ostream* out) { *out << windows.name; }
@@ -544,14 +548,16 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
   const NativeCase& native = GetParam();
   os.wow64 = native.wow64;
   os.redirectionStays = native.redirectionStays;
+  if (native.systemDirectory) os.systemDirectory = *native.systemDirectory;
   if (native.sysnative) {
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\CONTROL.EXE"] = fake::FakePlatform::kArchive;
     os.fileAttributes["C:\\WINDOWS\\Sysnative\\cmd.exe"] = fake::FakePlatform::kArchive;
   }
+  // What is started, and the redirection switched off around the start where it must be: how
+  // the program finds out is its own affair.
   auto calls = [this] {
-    return CallsAfterMenu(os, {"IsWow64Process", "GetSystemDirectoryA", "GetFileAttributesA",
-                               "GetEnvironmentVariableA", "Wow64DisableWow64FsRedirection",
-                               "WinExec", "Wow64RevertWow64FsRedirection"});
+    return os.CallsTo(
+        {"Wow64DisableWow64FsRedirection", "WinExec", "Wow64RevertWow64FsRedirection"});
   };
   Start();
   os.ClearCalls();
@@ -563,17 +569,10 @@ TEST_P(NativeProgramTest, DisplaySettingsAndThePromptStartTheSystemsNativeProgra
   Exit();
 }
 
-const std::string kIsWow64 = Call("IsWow64Process");
-const std::string kSystemFolder = Call("GetSystemDirectoryA");
 const std::string kRedirectionOff = Call("Wow64DisableWow64FsRedirection");
 const std::string kRedirectionBack =
     Call("Wow64RevertWow64FsRedirection", fake::FakePlatform::kRedirection);
-// The native programs as this program names them under WOW64.
-const std::string kNativeControl = Attributes("C:\\WINDOWS\\Sysnative\\CONTROL.EXE");
-const std::string kNativeCmd = Attributes("C:\\WINDOWS\\Sysnative\\cmd.exe");
-const std::vector<std::string> kWindows32Roads[] = {
-    {kIsWow64, kSystemFolder, kDisplaySettings},
-    {kIsWow64, kSystemFolder, kCommandComAttributes, kCommandCom}};
+const std::vector<std::string> kWindows32Roads[] = {{kDisplaySettings}, {kCommandCom}};
 // XP x64 and Server 2003 have no Sysnative: the system folder's own path, not redirected.
 const std::string kSystemCmd = WinExecCall("C:\\WINDOWS\\system32\\cmd.exe");
 
@@ -585,43 +584,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Before XP SP2 kernel32 has no IsWow64Process; a failing one says nothing either.
         NativeCase{"IsWow64ProcessMissingOrFailing", std::nullopt, true, false, kWindows32Roads[0],
                    kWindows32Roads[1]},
-        NativeCase{
-            "Wow64WithSysnative",
-            true,
-            true,
-            false,
-            {kIsWow64, kSystemFolder, kNativeControl,
-             WinExecCall("C:\\WINDOWS\\Sysnative\\CONTROL.EXE DESK.CPL")},
-            {kIsWow64, kSystemFolder, kNativeCmd, WinExecCall("C:\\WINDOWS\\Sysnative\\cmd.exe")}},
-        NativeCase{
-            "Wow64WithoutSysnative",
-            true,
-            false,
-            false,
-            {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings,
-             kRedirectionBack},
-            {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd, kRedirectionBack}},
+        NativeCase{"Wow64WithSysnative",
+                   true,
+                   true,
+                   false,
+                   {WinExecCall("C:\\WINDOWS\\Sysnative\\CONTROL.EXE DESK.CPL")},
+                   {WinExecCall("C:\\WINDOWS\\Sysnative\\cmd.exe")}},
+        NativeCase{"Wow64WithoutSysnative",
+                   true,
+                   false,
+                   false,
+                   {kRedirectionOff, kDisplaySettings, kRedirectionBack},
+                   {kRedirectionOff, kSystemCmd, kRedirectionBack}},
         // Where the redirection cannot be switched off the 32-bit program is started, and
         // nothing is put back.
         NativeCase{"Wow64WithoutSysnativeRedirectionStays",
                    true,
                    false,
                    true,
-                   {kIsWow64, kSystemFolder, kNativeControl, kRedirectionOff, kDisplaySettings},
-                   {kIsWow64, kSystemFolder, kNativeCmd, kRedirectionOff, kSystemCmd}}),
+                   {kRedirectionOff, kDisplaySettings},
+                   {kRedirectionOff, kSystemCmd}},
+        // Windows does not say where its folder is: nothing starts, native or not.
+        NativeCase{"Wow64WithoutTheSystemFolder", true, false, false, {}, {}, ""}),
     testing::PrintToStringParamName());
-
-TEST_F(CommandTest, UnderWow64WithoutTheSystemFolderNothingStarts) {
-  os.wow64 = true;
-  os.systemDirectory = "";
-  Start();
-  os.ClearCalls();
-  Choose({"Display Settings"});
-  Choose({kPromptItem});
-  EXPECT_EQ(os.CallsTo({"GetFileAttributesA", "Wow64DisableWow64FsRedirection", "WinExec"}),
-            std::vector<std::string>{});
-  Exit();
-}
 
 TEST_F(CommandTest, HelpRebuildsThePathFromTheProgramFileEveryTime) {
   Start();

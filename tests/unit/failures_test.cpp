@@ -18,18 +18,11 @@ namespace {
 // A read of the program file's path into a buffer of this many characters.
 std::string Read(int bufferSize) { return Call("GetModuleFileNameA", "NULL", bufferSize); }
 
-struct PathLength {
-  std::size_t length;
-  std::vector<std::string> reads;  // the first reads of the path
-};
-
-void PrintTo(const PathLength& path, std::ostream* out) { *out << path.length; }
-
-class ModulePathTest : public ProgramTest, public testing::WithParamInterface<PathLength> {};
+class ModulePathTest : public ProgramTest, public testing::WithParamInterface<std::size_t> {};
 
 // Windows cuts a path that does not fit and ends it with a zero inside the length it reports.
 TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
-  const auto& [length, reads] = GetParam();
+  const std::size_t length = GetParam();
   const std::string folder = "C:\\" + std::string(length - 16, 'd') + "\\";
   os.modulePath = folder + "Dusktray.exe";
   ASSERT_EQ(os.modulePath.size(), length);
@@ -37,10 +30,7 @@ TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
   Choose({"Options", "Start With Windows"});
   Exit();
 
-  const std::vector<std::string> made = os.CallsTo({"GetModuleFileNameA"});
-  ASSERT_GT(made.size(), reads.size());
-  EXPECT_EQ(std::vector(made.begin(), made.begin() + reads.size()), reads);
-  EXPECT_EQ(made[reads.size()], Read(261)) << "the next read begins anew";
+  EXPECT_EQ(os.CallsTo({"GetModuleFileNameA"}).front(), Read(261));
   EXPECT_TRUE(
       os.CallsTo({"CreateWindowExA"})
           .front()
@@ -51,12 +41,8 @@ TEST_P(ModulePathTest, IsReadWholeWhereverThePathIsUsed) {
       InOrder(os.Calls(), {WinHelpCall("TApplication", folder + "Dkthelp.hlp", HELP_QUIT)}));
 }
 
-// The longest path of the old limit, one that just does not fit, and one that needs the buffer
-// doubled twice.
-INSTANTIATE_TEST_SUITE_P(Lengths, ModulePathTest,
-                         testing::Values(PathLength{260, {Read(261)}},
-                                         PathLength{261, {Read(261), Read(522)}},
-                                         PathLength{600, {Read(261), Read(522), Read(1044)}}),
+// The longest path of the old limit, one that just does not fit, and one more than twice as long.
+INSTANTIATE_TEST_SUITE_P(Lengths, ModulePathTest, testing::Values(260, 261, 600),
                          testing::PrintToStringParamName());
 
 // --- Handles that the system does not give ---

@@ -77,24 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
         Dispatch{"PastTheLastKey", kHotKeyCount, {}}, Dispatch{"LargestIndex", 65535, {}}),
     testing::PrintToStringParamName());
 
-TEST_F(HotKeyTest, SessionCommandByHotKeyPassesTheGateAndTheScreen) {
-  Start();
-  os.ClearCalls();
-  os.PressHotKey(MOD_ALT, kShutDownKey.digit);
-  os.Settle();
-  EXPECT_TRUE(ScreenUp());
-  EXPECT_LT(IndexOf(os.Calls(), "RegOpenKeyExA"),
-            IndexOf(os.Calls(), CallStart("ShowWindow", "TForm3")));
-  ASSERT_FALSE(os.Texts().empty());
-  const std::string title = os.Texts().back().text;  // as painted
-  os.Post(os.Handle("TForm3"), WM_CLOSE);
-  os.Settle();
-  EXPECT_EQ(title, "! Shutting Down Your Computer");
-  EXPECT_TRUE(os.CallsTo({"ExitWindowsEx"}).empty());
-  EXPECT_EQ(os.CallsTo({"ShowWindow"}).back(), kTaskbarMinimised);
-  Exit();
-}
-
 // The close query arrives while Alt+6's screen is up, that is inside the hot-key component's
 // own message; the session end is then cancelled and the command returns into the component.
 TEST_F(HotKeyTest, ReleaseInsideItsOwnHotKeyCommandIsSafe) {

@@ -299,7 +299,8 @@ TEST_F(SettingsTest, ChangesByOtherProgramsCountAtTheNextCheck) {
   os.ClearCalls();
   Choose({kShutDownItem});
   // Warnings are off in the registry now: the request goes out without confirmation.
-  EXPECT_TRUE(InOrder(os.Calls(), {kShutDown}));
+  EXPECT_EQ(os.CallsTo({"ExitWindowsEx"}), std::vector{kShutDown});
+  EXPECT_FALSE(ScreenUp());
   EXPECT_TRUE(os.CallsTo({"ShowWindow"}).empty());
   EXPECT_TRUE(Ticked("Show Warnings"));
   // The next save puts the menu's state back.

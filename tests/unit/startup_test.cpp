@@ -463,18 +463,24 @@ INSTANTIATE_TEST_SUITE_P(Writes, EndsErrorBoxTest,
                                   std::get<1>(info.param).value;
                          });
 
-// A destroyed form is no longer reachable through its reference.
-TEST_F(StartupTest, TheEndEmptiesTheFormReferences) {
+// The forms go last created first: the screen with its snapshot, the About dialog with its logo,
+// then the main form, whose end saves the options.
+TEST_F(StartupTest, TheEndDestroysTheFormsLastCreatedFirst) {
   Start();
-  bool allSet = false;
-  os.Do([&] { allSet = Form1 && AboutBox && Form3; });
+  std::uintptr_t snapshot = 0;
+  std::uintptr_t logo = 0;
+  os.Do([&] {
+    snapshot = static_cast<std::uintptr_t>(Form3->Image2->Picture.Bitmap()->Handle());
+    logo = static_cast<std::uintptr_t>(AboutBox->Image1->Picture.Bitmap()->Handle());
+  });
   os.Settle();
-  EXPECT_TRUE(allSet);
+  ASSERT_NE(snapshot, 0u);
+  ASSERT_NE(logo, 0u);
+  os.ClearCalls();
   Exit();
   ASSERT_EQ(os.ExitCode(), 0);
-  EXPECT_EQ(Form1, nullptr);
-  EXPECT_EQ(AboutBox, nullptr);
-  EXPECT_EQ(Form3, nullptr);
+  EXPECT_TRUE(InOrder(os.Calls(), {Call("DeleteObject", "bitmap" + Arg(snapshot)),
+                                   Call("DeleteObject", "bitmap" + Arg(logo)), kOptionsSaved}));
 }
 
 // Explorer's "TaskbarCreated" broadcast reaches an elevated copy only through the message filter,

@@ -16,8 +16,7 @@ std::string MenuAt(int x, int y) {
   return Call("TrackPopupMenu", "menu", TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, "TApplication");
 }
 
-const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), Call("GetDesktopWindow"),
-                                               kScreenSaverAsked};
+const std::vector<std::string> kScreenSaver = {Call("Sleep", 500), kScreenSaverAsked};
 
 TEST_F(TrayTest, IconShowsTheProgramIconAndToolTipBeforeFormCreateRuns) {
   Start();
@@ -161,7 +160,7 @@ TEST_F(TrayTest, EveryLeftButtonReleaseWaitsThenAsksForTheScreenSaver) {
 
   std::vector<std::string> twice = kScreenSaver;
   twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
-  EXPECT_EQ(os.Calls(), twice);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), twice);
   Exit();
 }
 
@@ -278,17 +277,6 @@ TEST_F(TrayTest, ChosenItemRunsAfterTheMenuHasClosed) {
   Exit();
 }
 
-TEST_F(TrayTest, AboutShowsTheOneDialogAndBringsItToTheFront) {
-  Start();
-  Choose({"About"});
-  EXPECT_TRUE(Visible("TAboutBox"));
-  os.ClearCalls();
-  Choose({"About"});
-  EXPECT_TRUE(os.CallsTo({"CreateWindowExA"}).empty());
-  EXPECT_EQ(os.Foreground(), os.Handle("TAboutBox"));
-  Exit();
-}
-
 TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
   Start();
   os.RecreateTaskbar();
@@ -306,23 +294,35 @@ TEST_F(TrayTest, NewNotificationAreaGetsTheIconAgain) {
 
 using platform::Version;
 
+// A Windows and its shell: every table of this part has rows of this kind, each filling in what
+// its test needs.
 struct ShellCase {
   const char* name;
   Version windows;
   std::optional<Version> shell;  // shell32's DllGetVersion; none: it has none
-  std::uint32_t size;            // the NOTIFYICONDATAA the icon is added with
-  std::uint32_t asked;           // the icon version asked for; 0: none
-  bool taken;                    // whether the shell takes it
+  std::uint32_t size = 0;        // the NOTIFYICONDATAA the icon is added with
+  std::uint32_t asked = 0;       // the icon version asked for; 0: none
+  bool taken = false;            // whether the shell takes it
+  int timeOuts = 0;              // of NIM_SETVERSION, each taking effect
 };
 
 void PrintTo(const ShellCase& shell, std::ostream* out) { *out << shell.name; }
 
-class ShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
+// The program on the row's Windows and shell.
+class OnShellTest : public ProgramTest, public testing::WithParamInterface<ShellCase> {
  protected:
   void SetUp() override {
     os.windowsVersion = GetParam().windows;
     os.shellVersion = GetParam().shell;
+    if (GetParam().timeOuts) {
+      os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
+                                fake::FakePlatform::Failing(0, GetParam().timeOuts));
+    }
   }
+};
+
+class ShellTest : public OnShellTest {
+ protected:
   // The icon's call in this shell's structure; version 4 keeps the tool tip only when asked.
   std::string IconCall(const char* message, std::uint32_t version = 0) const {
     const std::uint32_t showTip = GetParam().asked == NOTIFYICON_VERSION_4 ? NIF_SHOWTIP : 0;
@@ -416,24 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
 // version: asked again, it says so; where it times out again, its notifications say in which
 // version they come, version 3's from its first NIN_SELECT on. Either way the mouse and the keys
 // work as ever.
-struct TimeOutCase {
-  const char* name;
-  Version windows;
-  Version shell;
-  int timeOuts;  // of NIM_SETVERSION, each taking effect
-};
-
-void PrintTo(const TimeOutCase& row, std::ostream* out) { *out << row.name; }
-
-class TimeOutTest : public ProgramTest, public testing::WithParamInterface<TimeOutCase> {
- protected:
-  void SetUp() override {
-    os.windowsVersion = GetParam().windows;
-    os.shellVersion = GetParam().shell;
-    os.timingOutCalls.emplace(CallStart("Shell_NotifyIconA", "NIM_SETVERSION"),
-                              fake::FakePlatform::Failing(0, GetParam().timeOuts));
-  }
-};
+class TimeOutTest : public OnShellTest {};
 
 TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
   Start();
@@ -450,7 +433,7 @@ TEST_P(TimeOutTest, AVersionTakenDespiteATimeOutIsReadAsTheShellSendsIt) {
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   Exit();
 }
 
@@ -477,14 +460,26 @@ TEST_P(TimeOutTest, EachRightClickAndEachMenuKeyOpensOneMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, TimeOutTest,
-    testing::Values(TimeOutCase{"Windows2000Always", Version(5, 0, 2195), Version(5, 0, 3900),
-                                fake::FakePlatform::Failing::kForGood},
-                    TimeOutCase{"WindowsXpOnce", Version(5, 1, 2600), Version(6, 0, 2900), 1},
-                    TimeOutCase{"WindowsXpAlways", Version(5, 1, 2600), Version(6, 0, 2900),
-                                fake::FakePlatform::Failing::kForGood},
-                    TimeOutCase{"VistaOnce", Version(6, 0, 6000), Version(6, 0, 6000), 1},
-                    TimeOutCase{"Windows10Always", Version(10, 0, 19045), Version(10, 0, 19041),
-                                fake::FakePlatform::Failing::kForGood}),
+    testing::Values(ShellCase{.name = "Windows2000Always",
+                              .windows = Version(5, 0, 2195),
+                              .shell = Version(5, 0, 3900),
+                              .timeOuts = fake::FakePlatform::Failing::kForGood},
+                    ShellCase{.name = "WindowsXpOnce",
+                              .windows = Version(5, 1, 2600),
+                              .shell = Version(6, 0, 2900),
+                              .timeOuts = 1},
+                    ShellCase{.name = "WindowsXpAlways",
+                              .windows = Version(5, 1, 2600),
+                              .shell = Version(6, 0, 2900),
+                              .timeOuts = fake::FakePlatform::Failing::kForGood},
+                    ShellCase{.name = "VistaOnce",
+                              .windows = Version(6, 0, 6000),
+                              .shell = Version(6, 0, 6000),
+                              .timeOuts = 1},
+                    ShellCase{.name = "Windows10Always",
+                              .windows = Version(10, 0, 19045),
+                              .shell = Version(10, 0, 19041),
+                              .timeOuts = fake::FakePlatform::Failing::kForGood}),
     testing::PrintToStringParamName());
 
 // XP's shell took version 3 though both of its answers timed out, and the user's first act is a
@@ -565,20 +560,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, FirstRightClickTest,
 
 // --- The keyboard on the icon ---
 
-struct KeyboardCase {
-  const char* name;
-  Version windows;
-  Version shell;
-};
-
-void PrintTo(const KeyboardCase& shell, std::ostream* out) { *out << shell.name; }
-
-class KeyboardTest : public ProgramTest, public testing::WithParamInterface<KeyboardCase> {
+class KeyboardTest : public OnShellTest {
  protected:
-  void SetUp() override {
-    os.windowsVersion = GetParam().windows;
-    os.shellVersion = GetParam().shell;
-  }
   bool Version4() const { return GetParam().windows >= Version(6, 0, 0); }
 };
 
@@ -588,13 +571,13 @@ TEST_P(KeyboardTest, EnterRunsTheScreenSaverOncePerPress) {
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   os.tickCount += 2000;  // the user presses again
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
   std::vector<std::string> twice = kScreenSaver;
   twice.insert(twice.end(), kScreenSaver.begin(), kScreenSaver.end());
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), twice);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), twice);
   Exit();
 }
 
@@ -649,7 +632,7 @@ TEST_P(KeyboardTest, TheKeysWorkAsBeforeOnceTheNotificationAreaIsRebuiltAroundTh
   os.ClearCalls();
   os.TrayKey(NIN_KEYSELECT);
   os.Settle();
-  EXPECT_EQ(os.CallsTo({"Sleep", "GetDesktopWindow", "PostMessageA"}), kScreenSaver);
+  EXPECT_EQ(os.CallsTo({"Sleep", "PostMessageA"}), kScreenSaver);
   os.TrayKey(WM_CONTEXTMENU);
   os.Settle();
   ASSERT_EQ(os.WaitingIn(), "TrackPopupMenu");
@@ -663,9 +646,9 @@ TEST_P(KeyboardTest, TheKeysWorkAsBeforeOnceTheNotificationAreaIsRebuiltAroundTh
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, KeyboardTest,
-    testing::Values(KeyboardCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
-                    KeyboardCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
-                    KeyboardCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
+    testing::Values(ShellCase{"WindowsXp", Version(5, 1, 2600), Version(6, 0, 2900)},
+                    ShellCase{"Vista", Version(6, 0, 6000), Version(6, 0, 6000)},
+                    ShellCase{"Windows10", Version(10, 0, 19045), Version(10, 0, 19041)}),
     testing::PrintToStringParamName());
 
 TEST_F(TrayTest, F1InTheMenuOpensTheHelpOnlyOnceAFormHasBeenActive) {

@@ -33,20 +33,35 @@ def wine_home(tmp_path_factory):
     return tmp_path_factory.mktemp("home")
 
 
-@pytest.fixture(scope="session")
-def wine_template(tmp_path_factory, wine_home, windows_bits):
-    """A fresh prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
-    switched on; sessions start from copies of it."""
+def made_template(tmp_path_factory, home, name: str, bits: int, wine_fonts: bool = True):
+    """A template prefix made in its own folder, with its log and how long it took; removed at the
+    end, over half a gigabyte, its logs kept. Each pytest-xdist worker makes its own."""
     if not PROBE.exists():
         pytest.fail(f"{PROBE} is missing: build the win32 preset first "
                     "(cmake --preset win32 && cmake --build --preset win32)")
-    folder = tmp_path_factory.mktemp(f"template-win{windows_bits}")
+    folder = tmp_path_factory.mktemp(name)
     prefix = folder / "prefix"
     started = time.monotonic()
-    make_template(prefix, wine_home, folder, windows_bits)
+    make_template(prefix, home, folder, bits, wine_fonts)
     (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
     yield prefix
-    shutil.rmtree(prefix, ignore_errors=True)  # over half a gigabyte; the logs stay
+    shutil.rmtree(prefix, ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def wine_template(tmp_path_factory, wine_home, windows_bits):
+    """A fresh prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
+    switched on and Wine's own fonts; sessions start from copies of it."""
+    yield from made_template(tmp_path_factory, wine_home, f"template-win{windows_bits}",
+                             windows_bits)
+
+
+@pytest.fixture(scope="session")
+def fallback_fonts_template(tmp_path_factory, wine_home):
+    """A 32-bit template without Wine's own fonts: Wine draws MS Sans Serif and Tahoma in the fonts
+    fontconfig gives in their place (DejaVu here), as a prefix does before fonts-wine."""
+    yield from made_template(tmp_path_factory, wine_home, "template-fallback-fonts", 32,
+                             wine_fonts=False)
 
 
 @pytest.fixture

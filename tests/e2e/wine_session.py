@@ -397,18 +397,18 @@ class WineSession:
         return [(latest[w.hwnd], w) for w in reversed(shown) if w.hwnd in latest]
 
     def wait_popups(self, process: WineProcess, count: int = 1, timeout: float = DEADLINE):
-        """Waits until `count` pop-up menus of the program are shown and drawn; returns them."""
+        """Waits until `count` pop-up menus of the program are shown and drawn whole; returns
+        them."""
         def shown():
             found = self.popups(process)
-            return found if len(found) >= count else None
+            whole = all(popup.margin(window.rect) is not None for popup, window in found)
+            return found if len(found) >= count and whole else None
 
         return wait_for(shown, f"{count} pop-up menu(s) of {process.name}", timeout, interval=0.2)
 
     @staticmethod
     def item_center(popup: Popup, window: Window, text: str) -> tuple[int, int]:
         """Screen point in the middle of an item: items sit inside a margin all round the pop-up."""
-        items = popup.items
-        margin_x = (window.rect.width - max(i.rect.right for i in items)) // 2
-        margin_y = (window.rect.height - max(i.rect.bottom for i in items)) // 2
-        return popup.item(text).rect.offset(window.rect.left + margin_x,
-                                            window.rect.top + margin_y).center
+        margin = popup.margin(window.rect)
+        return popup.item(text).rect.offset(window.rect.left + margin,
+                                            window.rect.top + margin).center

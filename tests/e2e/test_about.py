@@ -60,6 +60,16 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
         lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                       for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
     assert_shows_icon_frame(shot, icon)
+    # Wine's own fonts: the bitmap MS Sans Serif draws each text in two colours, unsmoothed; and
+    # the close box shows Marlett's cross, whose arms reach every quarter of the box, where a
+    # fallback font shows the letter "r" that stands for it.
+    for text in static_texts(wine, dialog):
+        assert len(set(shot.pixels(text.rect))) == 2, f"{text.name!r} is smoothed"
+    box = Rect(dialog.client.right - 16, dialog.client.top - 15, dialog.client.right - 4,
+               dialog.client.top - 5)
+    for left, top in ((0, 0), (6, 0), (0, 5), (6, 5)):
+        quarter = Rect(box.left + left, box.top + top, box.left + left + 6, box.top + top + 5)
+        assert any(sum(p) < 3 * 128 for p in shot.pixels(quarter)), f"no ink in {quarter}"
 
     drawn = app.process.trace()
     for text in ("Version:1.0", "Copyright \\xa9 2026 Vernwood", "Comments", "Homepage"):

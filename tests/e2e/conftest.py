@@ -1,5 +1,6 @@
-"""Fixtures for the Wine end-to-end tests: one template prefix per test run, one private Wine
-session per test. Run with /usr/bin/python3 -m pytest tests/e2e after building the win32 preset."""
+"""Fixtures for the Wine end-to-end tests: template prefixes made once in each run (in each
+pytest-xdist worker), one private Wine session per test. Run with /usr/bin/python3 -m pytest
+tests/e2e (-n WORKERS: side by side) after building the win32 preset."""
 
 import shutil
 import time
@@ -33,35 +34,38 @@ def wine_home(tmp_path_factory):
     return tmp_path_factory.mktemp("home")
 
 
-def made_template(tmp_path_factory, home, name: str, bits: int, wine_fonts: bool = True):
-    """A template prefix made in its own folder, with its log and how long it took; removed at the
-    end, over half a gigabyte, its logs kept. Each pytest-xdist worker makes its own."""
+@pytest.fixture(scope="session")
+def templates(tmp_path_factory, wine_home):
+    """Makes a template prefix the first time a test asks for it, `templates(bits, wine_fonts)`:
+    a 32-bit or a 64-bit Windows with the virtual desktop switched on, in Wine's own fonts or in
+    those fontconfig gives in their place. Each pytest-xdist worker makes its own, each once,
+    however its tests alternate between the prefixes (which sets `wine_template` up anew at each
+    change). Removed at the end, over half a gigabyte each; their logs stay."""
     if not PROBE.exists():
         pytest.fail(f"{PROBE} is missing: build the win32 preset first "
                     "(cmake --preset win32 && cmake --build --preset win32)")
-    folder = tmp_path_factory.mktemp(name)
-    prefix = folder / "prefix"
-    started = time.monotonic()
-    make_template(prefix, home, folder, bits, wine_fonts)
-    (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
-    yield prefix
-    shutil.rmtree(prefix, ignore_errors=True)
+    made = {}
+
+    def template(bits: int, wine_fonts: bool = True):
+        if (bits, wine_fonts) not in made:
+            folder = tmp_path_factory.mktemp(
+                f"template-win{bits}{'' if wine_fonts else '-fallback-fonts'}")
+            started = time.monotonic()
+            make_template(folder / "prefix", wine_home, folder, bits, wine_fonts)
+            (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
+            made[bits, wine_fonts] = folder / "prefix"
+        return made[bits, wine_fonts]
+
+    yield template
+    for prefix in made.values():
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
 @pytest.fixture(scope="session")
-def wine_template(tmp_path_factory, wine_home, windows_bits):
-    """A fresh prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
+def wine_template(templates, windows_bits):
+    """The prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
     switched on and Wine's own fonts; sessions start from copies of it."""
-    yield from made_template(tmp_path_factory, wine_home, f"template-win{windows_bits}",
-                             windows_bits)
-
-
-@pytest.fixture(scope="session")
-def fallback_fonts_template(tmp_path_factory, wine_home):
-    """A 32-bit template without Wine's own fonts: Wine draws MS Sans Serif and Tahoma in the fonts
-    fontconfig gives in their place (DejaVu here), as a prefix does before fonts-wine."""
-    yield from made_template(tmp_path_factory, wine_home, "template-fallback-fonts", 32,
-                             wine_fonts=False)
+    return templates(windows_bits)
 
 
 @pytest.fixture

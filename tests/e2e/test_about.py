@@ -180,13 +180,12 @@ def font_set(request):
 
 
 @pytest.fixture(params=[96, 120, 144, 192])
-def wine_at_density(request, font_set, wine_template, wine_home, tmp_path):
-    """A session of that many pixels per inch from its start, as Windows is, in Wine's own fonts
-    or in those fontconfig gives in their place."""
-    template = (wine_template if font_set == "wine-fonts"
-                else request.getfixturevalue("fallback_fonts_template"))
-    session = WineSession(template, tmp_path, wine_home, registry=[
-        (key, "LogPixels", str(request.param), "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
+def wine_at_density(request, font_set, templates, wine_home, tmp_path):
+    """A session of a 32-bit Windows at that many pixels per inch from its start, as Windows is,
+    in Wine's own fonts or in those fontconfig gives in their place."""
+    session = WineSession(templates(32, wine_fonts=font_set == "wine-fonts"), tmp_path, wine_home,
+                          registry=[(key, "LogPixels", str(request.param), "REG_DWORD")
+                                    for key in (DESKTOP_KEY, FONTS_KEY)])
     yield session, request.param
     session.close()
 
@@ -228,7 +227,6 @@ def static_texts(wine, window: Window):
     return [o for o in wine.read_aloud(window) if o.role == ROLE_STATICTEXT]
 
 
-@pytest.mark.win32_only
 def test_every_text_of_both_forms_is_drawn_whole_at_every_density_in_both_font_sets(
         wine_at_density, dusktray_exe):
     """A text that sized itself too small for its font loses its last columns. The form's font

@@ -306,9 +306,9 @@ static int show_text(const char* face, int height, const char* hex, char** style
   shown_text[length] = 0;
   shown_colour = style ? colour_of(style[1]) : GetSysColor(COLOR_WINDOWTEXT);
   shown_ground = style ? colour_of(style[2]) : GetSysColor(COLOR_BTNFACE);
-  shown_font = CreateFontA(height, 0, 0, 0, style ? atoi(style[0]) : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, face);
+  shown_font = CreateFontA(height, 0, 0, 0, style ? atoi(style[0]) : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
   WNDCLASSA wc = {.lpfnWndProc = text_proc, .lpszClassName = "ProbeText"};
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ProbeText", "Probe text",

@@ -205,7 +205,7 @@ def assert_drawn_whole(wine, text, face: str, size: int, bold_in: str | None = N
     corner: a label's text in the window text colour on the button face, one `bold_in` a colour
     (RRGGBB) bold in it on the ground that its rect shows most."""
     # What the screen shows of it: at 192 pixels per inch the confirmation screen's panel runs off
-    # the 1024 x 768 screen (Windows offers no such scale for a screen that small), its text not.
+    # the 1024 x 768 screen (Windows offers 200 % on larger screens only), its text does not.
     rect = Rect(max(text.rect.left, 0), max(text.rect.top, 0), min(text.rect.right, SCREEN[0]),
                 min(text.rect.bottom, SCREEN[1]))
     ground = Counter(wine.display.settled_screenshot().pixels(rect)).most_common(1)[0][0]

@@ -63,6 +63,7 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
     # Wine's own fonts: the bitmap MS Sans Serif draws each text in two colours, unsmoothed; and
     # the close box shows Marlett's cross, whose arms reach every quarter of the box, where a
     # fallback font shows the letter "r" that stands for it.
+    shot = wine.display.settled_screenshot("about")
     for text in static_texts(wine, dialog):
         assert len(set(shot.pixels(text.rect))) == 2, f"{text.name!r} is smoothed"
     box = Rect(dialog.client.right - 16, dialog.client.top - 15, dialog.client.right - 4,

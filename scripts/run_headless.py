@@ -21,8 +21,10 @@ SCREENSHOT = RUN / "dusktray.png"
 def main() -> int:
     RUN.mkdir(parents=True, exist_ok=True)
     home, template, session_folder = RUN / "home", RUN / "template", RUN / "session"
-    if not template.exists():
+    # A prefix made before the prefixes had Wine's own fonts is made anew.
+    if not (template / "drive_c" / "windows" / "Fonts" / "sserife.fon").exists():
         print("Making a Wine prefix with a virtual desktop (once, about 15 s)...", flush=True)
+        shutil.rmtree(template, ignore_errors=True)
         make_template(template, home, RUN)
     shutil.rmtree(session_folder, ignore_errors=True)
     session_folder.mkdir()

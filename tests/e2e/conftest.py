@@ -1,5 +1,6 @@
-"""Fixtures for the Wine end-to-end tests: one template prefix per test run, one private Wine
-session per test. Run with /usr/bin/python3 -m pytest tests/e2e after building the win32 preset."""
+"""Fixtures for the Wine end-to-end tests: template prefixes made once in each run (in each
+pytest-xdist worker), one private Wine session per test. Run with /usr/bin/python3 -m pytest
+tests/e2e (-n WORKERS: side by side) after building the win32 preset."""
 
 import shutil
 import time
@@ -34,19 +35,37 @@ def wine_home(tmp_path_factory):
 
 
 @pytest.fixture(scope="session")
-def wine_template(tmp_path_factory, wine_home, windows_bits):
-    """A fresh prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
-    switched on; sessions start from copies of it."""
+def templates(tmp_path_factory, wine_home):
+    """Makes a template prefix the first time a test asks for it, `templates(bits, wine_fonts)`:
+    a 32-bit or a 64-bit Windows with the virtual desktop switched on, in Wine's own fonts or in
+    those fontconfig gives in their place. Each pytest-xdist worker makes its own, each once,
+    however its tests alternate between the prefixes (which sets `wine_template` up anew at each
+    change). Removed at the end, over half a gigabyte each; their logs stay."""
     if not PROBE.exists():
         pytest.fail(f"{PROBE} is missing: build the win32 preset first "
                     "(cmake --preset win32 && cmake --build --preset win32)")
-    folder = tmp_path_factory.mktemp(f"template-win{windows_bits}")
-    prefix = folder / "prefix"
-    started = time.monotonic()
-    make_template(prefix, wine_home, folder, windows_bits)
-    (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
-    yield prefix
-    shutil.rmtree(prefix, ignore_errors=True)  # over half a gigabyte; the logs stay
+    made = {}
+
+    def template(bits: int, wine_fonts: bool = True):
+        if (bits, wine_fonts) not in made:
+            folder = tmp_path_factory.mktemp(
+                f"template-win{bits}{'' if wine_fonts else '-fallback-fonts'}")
+            started = time.monotonic()
+            make_template(folder / "prefix", wine_home, folder, bits, wine_fonts)
+            (folder / "made-in.txt").write_text(f"{time.monotonic() - started:.1f} s\n")
+            made[bits, wine_fonts] = folder / "prefix"
+        return made[bits, wine_fonts]
+
+    yield template
+    for prefix in made.values():
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def wine_template(templates, windows_bits):
+    """The prefix of a 32-bit or a 64-bit Windows (`windows_bits`) with the virtual desktop
+    switched on and Wine's own fonts; sessions start from copies of it."""
+    return templates(windows_bits)
 
 
 @pytest.fixture

@@ -2,19 +2,21 @@
 is chosen, its keys, the place it keeps and the home page that reaches the browser."""
 
 import shutil
+from collections import Counter
 
 import pytest
 
 from display import SCREEN, Rect, picture_pixels
 from dusktray import FOLDER, SCREENSHOTS, Dusktray, answered, assert_shows_icon_frame, browser
 from harness import PROBE, REPO, wait_for
-from test_dpi import DESIGN_PPI, DESKTOP_KEY, FONT, FONTS_KEY, mul_div
+from test_dpi import DESIGN_PPI, DESIGN_TEXT_HEIGHT, DESKTOP_KEY, FONT, FONTS_KEY, mul_div
 from wine_session import ROLE_STATICTEXT, Window, WineSession
 
 TITLE = "About Dusktray"
 HOME_PAGE = "https://www.vernwood.example/dusktray"
 LOGO_JPG = REPO / "src" / "resources" / "logo.jpg"
 HOMEPAGE = (255 + 37, 112 + 12)  # the middle of the Homepage button, in the client area
+TITLE_FONT = ("MS Sans Serif", -13)  # the confirmation screen's title, bold
 
 
 def about_dialogs(app) -> list[Window]:
@@ -58,6 +60,17 @@ def test_about_shows_icon_logo_version_and_buttons_centred(wine, installed):
         lambda s: all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                       for p, q in zip(s.pixels(logo), expected)), "the logo to be drawn")
     assert_shows_icon_frame(shot, icon)
+    # Wine's own fonts: the bitmap MS Sans Serif draws each text in two colours, unsmoothed; and
+    # the close box shows Marlett's cross, whose arms reach every quarter of the box, where a
+    # fallback font shows the letter "r" that stands for it.
+    shot = wine.display.settled_screenshot("about")
+    for text in static_texts(wine, dialog):
+        assert len(set(shot.pixels(text.rect))) == 2, f"{text.name!r} is smoothed"
+    box = Rect(dialog.client.right - 16, dialog.client.top - 15, dialog.client.right - 4,
+               dialog.client.top - 5)
+    for left, top in ((0, 0), (6, 0), (0, 5), (6, 5)):
+        quarter = Rect(box.left + left, box.top + top, box.left + left + 6, box.top + top + 5)
+        assert any(sum(p) < 3 * 128 for p in shot.pixels(quarter)), f"no ink in {quarter}"
 
     drawn = app.process.trace()
     for text in ("Version:1.0", "Copyright \\xa9 2026 Vernwood", "Comments", "Homepage"):
@@ -163,44 +176,85 @@ def test_about_chosen_during_the_confirmation_screen_shows_disabled_and_esc_stil
     wait_hidden(app)
 
 
-@pytest.fixture(params=[96, 144])
-def wine_at_density(request, wine_template, wine_home, tmp_path):
-    """A session of 96 or 144 pixels per inch from its start, as Windows is."""
-    session = WineSession(wine_template, tmp_path, wine_home, registry=[
-        (key, "LogPixels", str(request.param), "REG_DWORD") for key in (DESKTOP_KEY, FONTS_KEY)])
+@pytest.fixture(params=["wine-fonts", "fallback-fonts"])
+def font_set(request):
+    return request.param
+
+
+@pytest.fixture(params=[96, 120, 144, 192])
+def wine_at_density(request, font_set, templates, wine_home, tmp_path):
+    """A session of a 32-bit Windows at that many pixels per inch from its start, as Windows is,
+    in Wine's own fonts or in those fontconfig gives in their place."""
+    session = WineSession(templates(32, wine_fonts=font_set == "wine-fonts"), tmp_path, wine_home,
+                          registry=[(key, "LogPixels", str(request.param), "REG_DWORD")
+                                    for key in (DESKTOP_KEY, FONTS_KEY)])
     yield session, request.param
     session.close()
 
 
 def ink(shot, rect: Rect, ground) -> list[tuple[int, int, tuple[int, int, int]]]:
-    """Every pixel in `rect` that is not the ground, from the rect's corner."""
-    return [(x - rect.left, y - rect.top, shot.pixel(x, y))
-            for y in range(rect.top, rect.bottom) for x in range(rect.left, rect.right)
-            if shot.pixel(x, y) != ground]
+    """Every pixel in `rect` that is not the ground, from the corner of the ink's own bounds."""
+    found = [(x, y, shot.pixel(x, y))
+             for y in range(rect.top, rect.bottom) for x in range(rect.left, rect.right)
+             if shot.pixel(x, y) != ground]
+    left, top = (min((p[i] for p in found), default=0) for i in (0, 1))
+    return [(x - left, y - top, colour) for x, y, colour in found]
 
 
-def test_every_text_is_drawn_whole_at_96_and_144_pixels_per_inch(wine_at_density, dusktray_exe):
-    """Each text of the dialog, where a screen reader finds it, shows the same pixels as that text
-    drawn unclipped in the same font beside it: a text that sized itself too small for its font
-    loses its last columns."""
+def assert_drawn_whole(wine, text, face: str, size: int, bold_in: str | None = None) -> None:
+    """The text, where a screen reader finds it, shows the same pixels as that text drawn unclipped
+    in the same font (`size`: its height as the form scaled it) and colours at the screen's
+    corner: a label's text in the window text colour on the button face, one `bold_in` a colour
+    (RRGGBB) bold in it on the ground that its rect shows most."""
+    # What the screen shows of it: at 192 pixels per inch the confirmation screen's panel runs off
+    # the 1024 x 768 screen (Windows offers 200 % on larger screens only), its text does not.
+    rect = Rect(max(text.rect.left, 0), max(text.rect.top, 0), min(text.rect.right, SCREEN[0]),
+                min(text.rect.bottom, SCREEN[1]))
+    ground = Counter(wine.display.settled_screenshot().pixels(rect)).most_common(1)[0][0]
+    style = ("700", bold_in, "".join(f"{c:02x}" for c in ground)) if bold_in else ()
+    reference = wine.start(PROBE, "show-text", face, size, text.name.encode("cp1252").hex(),
+                           *style, name="text")
+    reference.wait_output("ready")
+    shot = wine.display.settled_screenshot()
+    drawn = ink(shot, rect, ground)
+    whole = ink(shot, Rect(0, 0, 640, 4 * -size), ground)  # the probe's window
+    assert drawn and drawn == whole, f"{text.name!r} in {face} {size} is cut: its " \
+        f"ink spans {max(x for x, _, _ in drawn) + 1} of its {rect.width} columns, the " \
+        f"whole text's {max(x for x, _, _ in whole) + 1}"
+    assert wine.probe("close", "ProbeText") == [["closed"]]
+    assert reference.exit_code() == 0
+
+
+def static_texts(wine, window: Window):
+    return [o for o in wine.read_aloud(window) if o.role == ROLE_STATICTEXT]
+
+
+def test_every_text_of_both_forms_is_drawn_whole_at_every_density_in_both_font_sets(
+        wine_at_density, dusktray_exe):
+    """A text that sized itself too small for its font loses its last columns. The form's font
+    follows the pixels per inch, a control's own font the text height of the form's."""
     wine, density = wine_at_density
+    face, height = FONT
+    size = mul_div(height, density, DESIGN_PPI)
+    [[text_height]] = wine.probe("text-height", face, str(size))
     app = Dusktray(wine, wine.install(dusktray_exe, FOLDER))
     app.choose("About")
     dialog = wait_shown(app)
-    texts = [o for o in wine.read_aloud(dialog) if o.role == ROLE_STATICTEXT]
+    texts = static_texts(wine, dialog)
     assert [t.name for t in texts] == ["Version:1.0", "Copyright \u00a9 2026 Vernwood", "Comments"]
     for text in texts:
-        face, height = FONT  # the form's, scaled by pixels per inch
-        reference = wine.start(PROBE, "show-text", face, mul_div(height, density, DESIGN_PPI),
-                               text.name.encode("cp1252").hex(), name="text")
-        reference.wait_output("ready")
-        shot = wine.display.settled_screenshot()
-        ground = shot.pixel(text.rect.left - 1, text.rect.top)  # the panel's face beside it
-        drawn = ink(shot, text.rect, ground)
-        # The text unclipped, with room to its right and below: what lies there is cut off.
-        whole = ink(shot, Rect(4, 4, 4 + 2 * text.rect.width, 4 + 2 * text.rect.height), ground)
-        assert drawn and drawn == whole, f"{text.name!r} at {density} pixels per inch is cut: " \
-            f"its ink reaches column {max(x for x, _, _ in drawn)} of {text.rect.width}, " \
-            f"the whole text's column {max(x for x, _, _ in whole)}"
-        assert wine.probe("close", "ProbeText") == [["closed"]]
-        assert reference.exit_code() == 0
+        assert_drawn_whole(wine, text, face, size)
+    ok = next(c for c in wine.children(dialog) if c.text == "OK")
+    wine.display.click(*ok.rect.center)
+    wait_hidden(app)
+
+    wine.display.key("alt+6")
+    screen = wait_for(
+        lambda: next((w for w in app.windows() if w.cls == "TForm3" and w.visible), None),
+        "the confirmation screen")
+    [title] = static_texts(wine, screen)
+    title_face, title_height = TITLE_FONT
+    title_size = mul_div(title_height, int(text_height), DESIGN_TEXT_HEIGHT)
+    assert_drawn_whole(wine, title, title_face, title_size, bold_in="ffffff")
+    wine.display.key("Escape")
+    wait_for(lambda: not app.visible_windows(), "the screen to close")

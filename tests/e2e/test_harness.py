@@ -3,10 +3,12 @@ probe's stand-ins for other programs: what these tests see is what Dusktray's sc
 
 import pytest
 
-from display import SCREEN
+from display import SCREEN, Rect
+from dusktray import MENU
 from harness import PROBE, TRAY_BASELINE
 from registry import RegValue
-from traces import relay_calls
+from traces import drawn_popups, relay_calls
+from wine_session import Window, WineSession
 
 TIP = "Tray baseline"
 MAGENTA = (255, 0, 255)  # the baseline's icon
@@ -48,6 +50,38 @@ def test_right_click_opens_the_menu_read_from_the_trace_and_a_click_chooses(wine
     wine.display.click(*wine.item_center(menu, window, "Exit"))
     assert program.exit_code() == 0
     wine.wait_no_tray_icon(TIP)
+
+
+def drawing(captions: list[str]) -> list[str]:
+    """Wine's +menu trace of one drawing of a pop-up menu of these items, 162 pixels wide: an
+    item 17 pixels high, a separator 9."""
+    lines = ["0130:trace:menu:draw_popup_menu wnd=0x10092 dc=0x5801006e menu=0x1008e",
+             "0130:trace:menu:draw_popup_menu hmenu 0x1008e Style 00000000"]
+    top = 0
+    for number, caption in enumerate(captions, 1):
+        item = "ID=0x0, fType=sep, State=grey" if caption == "-" else \
+            f'ID={number:#x}, Text=L"{caption}"'
+        bottom = top + (9 if caption == "-" else 17)
+        lines += [f"0130:trace:menu:draw_menu_item {{ {item}  }}",
+                  f"0130:trace:menu:draw_menu_item rect=(0,{top})-(162,{bottom})"]
+        top = bottom
+    return lines
+
+
+def test_a_menu_read_while_wine_still_draws_it_is_not_taken_for_drawn():
+    """Read part-way, a drawing lacks its last items: the margin taken from it would put a click
+    on About into Help, below it."""
+    lines = drawing(MENU)
+    window = Window(0x10092, 1, "Dusktray.exe", True, True, Rect(500, 400, 668, 638),
+                    Rect(503, 403, 665, 635), "#32768", "")
+    [whole] = drawn_popups("\n".join(lines))
+    assert whole.margin(window.rect) == 3
+    about = whole.item("About").rect.offset(503, 403)
+    x, y = WineSession.item_center(whole, window, "About")
+    assert about.left <= x < about.right and about.top <= y < about.bottom
+    for drawn in range(1, len(MENU)):
+        [part] = drawn_popups("\n".join(lines[:2 + 2 * drawn]))
+        assert part.margin(window.rect) is None, f"drawn to {MENU[drawn - 1]!r}"
 
 
 def test_close_request_ends_the_program(wine, baseline):

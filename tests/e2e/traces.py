@@ -39,6 +39,16 @@ class Popup:
     def item(self, text: str) -> MenuItem:
         return next(item for item in self.items if item.text == text)
 
+    def margin(self, window: Rect) -> int | None:
+        """The margin all round the items in the pop-up's window (`window`, its rect), or None
+        where the drawing is not whole: one read while Wine is still drawing the menu lacks its
+        last items, and falls short of the window's bottom by more than of its right."""
+        if not self.items:
+            return None
+        right = window.width - max(item.rect.right for item in self.items)
+        bottom = window.height - max(item.rect.bottom for item in self.items)
+        return right // 2 if right == bottom else None
+
 
 _DRAW_POPUP = re.compile(r"^([0-9a-f]+):trace:menu:draw_popup_menu hmenu (0x[0-9a-f]+) ")
 _DRAW_POPUP_WND = re.compile(r"^([0-9a-f]+):trace:menu:draw_popup_menu wnd=(0x[0-9a-f]+) ")
@@ -77,7 +87,8 @@ def _menu_item(description: str, rect: Rect) -> MenuItem:
 
 
 def drawn_popups(trace: str) -> list[Popup]:
-    """Every complete drawing of a pop-up menu in a +menu trace, oldest first.
+    """Every drawing of a pop-up menu in a +menu trace, oldest first; the last may be one that Wine
+    is still writing (`Popup.margin` tells).
 
     Wine's draw_popup_menu names the window and the menu and is followed by one draw_menu_item
     pair (the item, then its rect) per item; items redrawn alone (a highlight) are left out.

@@ -36,6 +36,11 @@ DLL_OVERRIDES = "winemenubuilder.exe=d;mscoree,mshtml="
 # Wine's loader of 64-bit programs, which a 64-bit prefix is made with and runs its own native
 # programs with; `wine` runs a 32-bit program there under WOW64, as 64-bit Windows does.
 WINE64 = "/usr/lib/wine/wine64"
+# Debian's fonts-wine: Wine's own MS Sans Serif (sserife.fon), Tahoma, Marlett and the rest. This
+# Wine finds the registry's fonts only in the prefix's C:\windows\Fonts; without them there it
+# draws each in whatever fontconfig offers (DejaVu here), and its caption buttons show Marlett's
+# letters ("r" for the close box).
+WINE_FONTS = Path("/usr/share/wine/fonts")
 
 
 @dataclass(frozen=True)
@@ -115,9 +120,14 @@ def prefix_bits(prefix: Path) -> int:
     return 64 if (prefix / "drive_c" / "windows" / "syswow64").is_dir() else 32
 
 
-def make_template(prefix: Path, home: Path, logs: Path, bits: int = 32) -> None:
+def make_template(prefix: Path, home: Path, logs: Path, bits: int = 32,
+                  wine_fonts: bool = True) -> None:
     """A fresh prefix of a 32-bit or a 64-bit Windows with the virtual desktop switched on, its
-    wineserver gone."""
+    wineserver gone; with Wine's own fonts in its C:\\windows\\Fonts unless `wine_fonts` is
+    false, when the fonts are those the host's fontconfig gives in their place."""
+    if wine_fonts and not (WINE_FONTS / "sserife.fon").exists():
+        raise RuntimeError(f"{WINE_FONTS} lacks Wine's fonts: install fonts-wine "
+                           "(scripts/install-deps)")
     home.mkdir(parents=True, exist_ok=True)
     display = Display(logs, "template-xvfb")
     try:
@@ -127,6 +137,9 @@ def make_template(prefix: Path, home: Path, logs: Path, bits: int = 32) -> None:
         if _run_logged([loader, "wineboot", "-i"], env, log, timeout=300):
             raise RuntimeError(f"wineboot -i failed, see {log}")
         _run_logged(["wineserver", "-w"], env, log, timeout=300)
+        if wine_fonts:
+            for font in WINE_FONTS.iterdir():
+                shutil.copy(font, prefix / "drive_c" / "windows" / "Fonts")
         for key, name, data in DESKTOP_SETTINGS:
             if _run_logged(["wine", "reg", "add", key, "/v", name, "/d", data, "/f"], env, log):
                 raise RuntimeError(f"could not set {key}\\{name}, see {log}")
@@ -402,18 +415,18 @@ class WineSession:
         return [(latest[w.hwnd], w) for w in reversed(shown) if w.hwnd in latest]
 
     def wait_popups(self, process: WineProcess, count: int = 1, timeout: float = DEADLINE):
-        """Waits until `count` pop-up menus of the program are shown and drawn; returns them."""
+        """Waits until `count` pop-up menus of the program are shown and drawn whole; returns
+        them."""
         def shown():
             found = self.popups(process)
-            return found if len(found) >= count else None
+            whole = all(popup.margin(window.rect) is not None for popup, window in found)
+            return found if len(found) >= count and whole else None
 
         return wait_for(shown, f"{count} pop-up menu(s) of {process.name}", timeout, interval=0.2)
 
     @staticmethod
     def item_center(popup: Popup, window: Window, text: str) -> tuple[int, int]:
         """Screen point in the middle of an item: items sit inside a margin all round the pop-up."""
-        items = popup.items
-        margin_x = (window.rect.width - max(i.rect.right for i in items)) // 2
-        margin_y = (window.rect.height - max(i.rect.bottom for i in items)) // 2
-        return popup.item(text).rect.offset(window.rect.left + margin_x,
-                                            window.rect.top + margin_y).center
+        margin = popup.margin(window.rect)
+        return popup.item(text).rect.offset(window.rect.left + margin,
+                                            window.rect.top + margin).center

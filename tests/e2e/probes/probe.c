@@ -17,10 +17,13 @@
  *                                "monitor" line per monitor: its rect and 1 for the primary
  *   text-height FACE HEIGHT      the height DrawText's DT_CALCRECT gives "0" on the screen in
  *                                the font FACE of LOGFONT height HEIGHT
- *   show-text FACE HEIGHT HEX    a borderless window at the screen's corner, in the button face
+ *   show-text FACE HEIGHT HEX [WEIGHT TEXT GROUND]
+ *                                a borderless window at the screen's corner, in the button face
  *                                colour, with the text (its ANSI bytes in hex) drawn at 4, 4 in
  *                                that font and the window text colour, as a label draws it but
- *                                never clipped; prints "ready" once it is painted, then idles
+ *                                never clipped; or in that weight (400, 700) and text colour on
+ *                                that ground (RRGGBB each); prints "ready" once it is painted,
+ *                                then idles
  *   tray                         the notification area: one "tray" line with its window, then
  *                                one "icon" line per icon: tip left,top,right,bottom (screen)
  *   close CLASS [TITLE]          sends WM_CLOSE to the window found by class ("-" for any)
@@ -271,6 +274,7 @@ static int text_height(const char* face, int height) {
 
 static HFONT shown_font;
 static char shown_text[256];
+static COLORREF shown_colour, shown_ground;
 
 static LRESULT CALLBACK text_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_DESTROY) PostQuitMessage(0);
@@ -279,10 +283,12 @@ static LRESULT CALLBACK text_proc(HWND window, UINT message, WPARAM wparam, LPAR
   HDC dc = BeginPaint(window, &paint);
   RECT all;
   GetClientRect(window, &all);
-  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  HBRUSH ground = CreateSolidBrush(shown_ground);
+  FillRect(dc, &all, ground);
+  DeleteObject(ground);
   HGDIOBJ old = SelectObject(dc, shown_font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc, shown_colour);
   RECT at = {4, 4, 4, 4};
   DrawTextA(dc, shown_text, -1, &at, DT_NOCLIP | DT_EXPANDTABS);
   SelectObject(dc, old);
@@ -293,16 +299,24 @@ static LRESULT CALLBACK text_proc(HWND window, UINT message, WPARAM wparam, LPAR
   return 0;
 }
 
-static int show_text(const char* face, int height, const char* hex) {
+static COLORREF colour_of(const char* rrggbb) {
+  unsigned long rgb = strtoul(rrggbb, NULL, 16);
+  return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+}
+
+/* style: NULL for the label's own look, else WEIGHT TEXT GROUND. */
+static int show_text(const char* face, int height, const char* hex, char** style) {
   size_t length = 0;
   for (; hex[2 * length] && hex[2 * length + 1] && length + 1 < sizeof shown_text; ++length) {
     char byte[3] = {hex[2 * length], hex[2 * length + 1], 0};
     shown_text[length] = (char)strtoul(byte, NULL, 16);
   }
   shown_text[length] = 0;
-  shown_font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, face);
+  shown_colour = style ? colour_of(style[1]) : GetSysColor(COLOR_WINDOWTEXT);
+  shown_ground = style ? colour_of(style[2]) : GetSysColor(COLOR_BTNFACE);
+  shown_font = CreateFontA(height, 0, 0, 0, style ? atoi(style[0]) : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
   WNDCLASSA wc = {.lpfnWndProc = text_proc, .lpszClassName = "ProbeText"};
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ProbeText", "Probe text",
@@ -601,7 +615,7 @@ int main(int argc, char** argv) {
   if (strcmp(command, "monitors") == 0) return monitors();
   if (strcmp(command, "text-height") == 0 && argc > 3) return text_height(argv[2], atoi(argv[3]));
   if (strcmp(command, "show-text") == 0 && argc > 4)
-    return show_text(argv[2], atoi(argv[3]), argv[4]);
+    return show_text(argv[2], atoi(argv[3]), argv[4], argc > 7 ? argv + 5 : NULL);
   if (strcmp(command, "close") == 0 && argc > 2)
     return close_window(argv[2], argc > 3 ? argv[3] : NULL);
   if (strcmp(command, "press") == 0 && argc > 3) return press_key(argv[2], argv[3]);

@@ -23,6 +23,18 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// The value an open key holds under that name, or the error Windows answers with.
+long FindValue(const Registry& registry, Hkey key, std::string_view valueName,
+               const RegValue*& value) {
+  auto open = registry.open.find(key);
+  if (open == registry.open.end()) return ERROR_INVALID_HANDLE;
+  const auto& values = registry.keys.at(open->second).values;
+  auto found = values.find(Lower(valueName));
+  if (found == values.end()) return ERROR_FILE_NOT_FOUND;
+  value = &found->second;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::string Registry::Name(platform::Hkey key) const {
@@ -79,26 +91,24 @@ long FakePlatform::RegOpenKeyExA(Hkey root, std::string_view subKey, std::uint32
 long FakePlatform::RegQueryValueExA(Hkey key, std::string_view valueName, std::uint32_t& type,
                                     std::uint32_t& size) {
   Record(Call("RegQueryValueExA", registry_.Name(key), Quoted(valueName)));
-  auto open = registry_.open.find(key);
-  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
-  const auto& values = registry_.keys.at(open->second).values;
-  auto found = values.find(Lower(valueName));
-  if (found == values.end()) return ERROR_FILE_NOT_FOUND;
-  type = found->second.type;
-  size = static_cast<std::uint32_t>(found->second.data.size());
+  const RegValue* value = nullptr;
+  if (long status = FindValue(registry_, key, valueName, value); status != ERROR_SUCCESS) {
+    return status;
+  }
+  type = value->type;
+  size = static_cast<std::uint32_t>(value->data.size());
   return ERROR_SUCCESS;
 }
 
 long FakePlatform::RegQueryValueDataA(Hkey key, std::string_view valueName, std::uint32_t& type,
                                       std::string& data) {
   Record(Call("RegQueryValueDataA", registry_.Name(key), Quoted(valueName)));
-  auto open = registry_.open.find(key);
-  if (open == registry_.open.end()) return ERROR_INVALID_HANDLE;
-  const auto& values = registry_.keys.at(open->second).values;
-  auto found = values.find(Lower(valueName));
-  if (found == values.end()) return ERROR_FILE_NOT_FOUND;
-  type = found->second.type;
-  data = found->second.data;
+  const RegValue* value = nullptr;
+  if (long status = FindValue(registry_, key, valueName, value); status != ERROR_SUCCESS) {
+    return status;
+  }
+  type = value->type;
+  data = value->data;
   return ERROR_SUCCESS;
 }
 

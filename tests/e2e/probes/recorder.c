@@ -61,10 +61,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   (void)previous;
   (void)command_line;
   (void)show;
-  record("cmdline\t%s", GetCommandLineA());
   BOOL wow64 = FALSE;
   IsWow64Process(GetCurrentProcess(), &wow64);
-  record("wow64\t%d", wow64 ? 1 : 0);
+  /* One write for the start's two records: a test waiting for them never reads the first alone. */
+  record("cmdline\t%s\nwow64\t%d", GetCommandLineA(), wow64 ? 1 : 0);
 
   char own_name[MAX_PATH];
   GetModuleFileNameA(NULL, own_name, MAX_PATH);
